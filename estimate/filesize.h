@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace dunvari {
+
+/// Raised when a path names nothing; the message is the one the user would read.
+class FileNotFound : public std::runtime_error
+{
+public:
+    explicit FileNotFound(const std::string &path);
+};
+
+/// The size in bytes of the first non-folder entry that the path names; the last component may
+/// hold the wildcards "*" and "?". A folder alone gives 0. Raises FileNotFound when nothing matches.
+std::int64_t FileSizeOf(const std::string &path);
+
+} // namespace dunvari

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dunvari {
+
+/// The size text of the info bar, such as "1 024.00 Кб," or "2 байта,". A divisor of 0 chooses
+/// the unit from the size; accuracy is the count of decimals for kilobytes and larger units.
+std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t accuracy);
+
+/// The time text of the info bar, hours:minutes:seconds with at least two digits each.
+std::string FormatTime(std::int64_t seconds);
+
+} // namespace dunvari
