@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QListView>
+
+class FileListBox;
+class FolderModel;
+
+// lbFolders: the path down to the current folder, then its subfolders; a double click or Enter
+// opens an entry.
+class DirectoryListBox : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit DirectoryListBox(QWidget *parent = nullptr);
+    ~DirectoryListBox() override;
+
+    void setFileList(FileListBox *fileList);
+    FileListBox *fileList() const { return m_fileList; }
+    QString directory() const { return m_directory; }
+    // Enters the folder and sends it to the file list; raises BrowseError on failure.
+    void setDirectory(const QString &path);
+
+signals:
+    void failed(const QString &message);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void openEntry(const QModelIndex &index);
+    void rebuild(const QString &directory);
+
+    FolderModel *m_model;
+    FileListBox *m_fileList = nullptr;
+    QString m_directory;
+    bool m_built = false;
+};

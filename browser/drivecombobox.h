@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QComboBox>
+
+class DirectoryListBox;
+
+// cbDrivers: the mounted file systems a user browses; choosing one moves the folder list there.
+class DriveComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DriveComboBox(QWidget *parent = nullptr);
+
+    void setDirList(DirectoryListBox *dirList);
+    DirectoryListBox *dirList() const { return m_dirList; }
+    // The chosen mount point, or empty when no mount holds the working folder.
+    QString drive() const { return m_drive; }
+
+signals:
+    void failed(const QString &message);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillEntries();
+    void selectDrive(const QString &mountPoint);
+    void driveChosen(int index);
+    void loadIcons();
+
+    DirectoryListBox *m_dirList = nullptr;
+    QString m_drive;
+    bool m_iconsLoaded = false;
+};

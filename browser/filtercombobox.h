@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+class FileListBox;
+
+// cbFilters: descriptions and masks from a filter text; choosing one sends its mask to the file
+// list.
+class FilterComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit FilterComboBox(QWidget *parent = nullptr);
+
+    QString filter() const { return m_filter; }
+    // Ignored when equal to the current text with letter case ignored; otherwise rebuilds the
+    // entries and sends the mask in force, which raises BrowseError when the listing fails.
+    void setFilter(const QString &filter);
+    void setFileList(FileListBox *fileList);
+    FileListBox *fileList() const { return m_fileList; }
+    // The selected entry's mask; with nothing selected the last entry is selected first; "*.*"
+    // when there are no entries.
+    QString mask() const;
+    QStringList masks() const { return m_masks; }
+
+signals:
+    void failed(const QString &message);
+
+private:
+    void buildEntries();
+    void filterChosen(int index);
+
+    FileListBox *m_fileList = nullptr;
+    QString m_filter;
+    QStringList m_masks;
+};
