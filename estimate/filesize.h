@@ -14,7 +14,13 @@ public:
 };
 
 /// The size in bytes of the first non-folder entry that the path names; the last component may
-/// hold the wildcards "*" and "?". A folder alone gives 0. Raises FileNotFound when nothing matches.
+/// hold the wildcards "*" and "?". A folder alone gives 0. Raises FileNotFound when nothing
+/// matches.
 std::int64_t FileSizeOf(const std::string &path);
+
+class FileSystem;
+
+/// FileSizeOf over the given file system calls.
+std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem);
 
 } // namespace dunvari

@@ -1,0 +1,36 @@
+#include "tables.h"
+
+#include <array>
+
+namespace dunvari {
+
+namespace {
+
+constexpr std::array kSpeeds{
+    ListEntry{"1200 бод", 1200},     ListEntry{"2400 бод", 2400},   ListEntry{"4800 бод", 4800},
+    ListEntry{"9600 бод", 9600},     ListEntry{"14400 бод", 14400}, ListEntry{"19200 бод", 19200},
+    ListEntry{"28800 бод", 28800},   ListEntry{"38400 бод", 38400}, ListEntry{"57600 бод", 57600},
+    ListEntry{"115200 бод", 115200},
+};
+
+constexpr std::array kDivisions{
+    ListEntry{"Авто", 0},
+    ListEntry{"Байты", 1},
+    ListEntry{"Килобайты", 1024},
+    ListEntry{"Мегабайты", 1048576},
+    ListEntry{"Гигабайты", 1073741824},
+};
+
+} // namespace
+
+std::span<const ListEntry> SpeedEntries()
+{
+    return kSpeeds;
+}
+
+std::span<const ListEntry> DivisionEntries()
+{
+    return kDivisions;
+}
+
+} // namespace dunvari

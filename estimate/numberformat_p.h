@@ -1,0 +1,10 @@
+#pragma once
+
+#include "numberformat.h"
+
+namespace dunvari {
+
+// The separators in force without a copy, for the size text built at every update.
+const NumberFormat &NumberFormatInForce();
+
+} // namespace dunvari
