@@ -1,0 +1,183 @@
+#include "settingsstore.h"
+
+#include "registry.h"
+
+namespace dunvari {
+
+namespace {
+
+// Closes a second handle on every way out of a read, exceptions included.
+class KeyGuard
+{
+public:
+    KeyGuard(Registry &registry, RegistryKey key) : m_registry(registry), m_key(key) {}
+    ~KeyGuard() { m_registry.CloseKey(m_key); }
+    KeyGuard(const KeyGuard &) = delete;
+    KeyGuard &operator=(const KeyGuard &) = delete;
+
+private:
+    Registry &m_registry;
+    RegistryKey m_key;
+};
+
+std::string Message(std::string_view format, std::string_view name)
+{
+    std::string text(format);
+    text.replace(text.find("%s"), 2, name);
+    return text;
+}
+
+std::string_view UpToNul(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+} // namespace
+
+struct SettingsStore::Private
+{
+    std::unique_ptr<Registry> registry;
+    std::optional<RegistryKey> key;
+
+    // The text of value name; none when the value is absent or the key cannot be read.
+    std::optional<std::string> ReadText(std::string_view name);
+};
+
+std::optional<std::string> SettingsStore::Private::ReadText(std::string_view name)
+{
+    // Without the settings key every read yields its default: the top of the user's tree holds
+    // unrelated values that may share our names.
+    if (!registry || !key)
+        return std::nullopt;
+    const auto handle = registry->OpenKey(*key);
+    if (!handle)
+        return std::nullopt;
+    KeyGuard guard(*registry, *handle);
+
+    if (!registry->QueryValue(*handle, name))
+        return std::nullopt;
+    const auto info = registry->QueryValue(*handle, name);
+    if (!info || info->size == 0)
+        return std::string();
+    const auto value = registry->ReadValue(*handle, name, info->size);
+    if (!value)
+        throw RegistryError(Message("Failed to get data for '%s'", name));
+    if (value->type != kRegSz && value->type != kRegExpandSz)
+        throw RegistryError(Message("Invalid data type for '%s'", name));
+    return std::string(UpToNul(value->data));
+}
+
+SettingsStore::SettingsStore(std::string_view keyPath) : SettingsStore(UserRegistry(), keyPath) {}
+
+SettingsStore::SettingsStore(std::unique_ptr<Registry> registry, std::string_view keyPath)
+    : d(std::make_unique<Private>())
+{
+    d->registry = std::move(registry);
+    if (keyPath.starts_with('\\'))
+        keyPath.remove_prefix(1);
+    if (d->registry)
+        d->key = d->registry->CreateKey(keyPath);
+}
+
+SettingsStore::~SettingsStore()
+{
+    if (d->registry && d->key)
+        d->registry->CloseKey(*d->key);
+}
+
+std::string SettingsStore::ReadString(std::string_view name, std::string_view defaultText)
+{
+    auto text = d->ReadText(name);
+    return text ? std::move(*text) : std::string(defaultText);
+}
+
+std::int32_t SettingsStore::ReadInteger(std::string_view name, std::int32_t defaultValue)
+{
+    const auto text = d->ReadText(name);
+    if (!text)
+        return defaultValue;
+    return ParseIntegerText(*text).value_or(defaultValue);
+}
+
+std::int32_t StoredSpeed(SettingsStore &store)
+{
+    return store.ReadInteger("Speed", 28800);
+}
+
+std::int32_t StoredDivision(SettingsStore &store)
+{
+    switch (store.ReadInteger("Division", 2)) {
+    case 1:
+        return 1;
+    case 2:
+        return 1024;
+    case 3:
+        return 1048576;
+    case 4:
+        return 1073741824;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t StoredAccuracy(SettingsStore &store)
+{
+    const std::int32_t accuracy = store.ReadInteger("Accuracy", 2);
+    return static_cast<std::uint32_t>(accuracy) < 3 ? accuracy : 2;
+}
+
+// std::from_chars knows neither the "$"/"x" prefixes nor the two's complement reading of
+// hexadecimal values, and it accepts no "+".
+std::optional<std::int32_t> ParseIntegerText(std::string_view text)
+{
+    text = UpToNul(text);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+
+    std::size_t prefix = 0;
+    if (text.front() == '$' || text.front() == 'x' || text.front() == 'X')
+        prefix = 1;
+    else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        prefix = 2;
+    if (prefix > 0) {
+        const std::string_view digits = text.substr(prefix);
+        if (digits.empty())
+            return std::nullopt;
+        std::uint32_t value = 0;
+        for (char c : digits) {
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0 || value > 0x0FFFFFFFu)
+                return std::nullopt;
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return static_cast<std::int32_t>(value);
+    }
+
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+} // namespace dunvari

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "registry.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace dunvari {
+
+/// One key of a registry file: its values by case-folded name ("" is the default value).
+struct RegFileKey
+{
+    std::unordered_map<std::string, RegistryValue> values;
+
+    bool operator==(const RegFileKey &) const = default;
+};
+
+/// The current user's tree as a registry file (.reg, as registry editors export it) holds it.
+struct RegFile
+{
+    /// The first line is "Windows Registry Editor Version 5.00" or "REGEDIT4".
+    bool isRegistry = false;
+    /// The keys that have a section, by case-folded path below HKEY_CURRENT_USER ("" is the root).
+    std::map<std::string, RegFileKey, std::less<>> keys;
+};
+
+/// Parses the bytes of a registry file, in UTF-16LE with a byte-order mark or in UTF-8 with or
+/// without one. Lines that cannot be parsed are skipped; any bytes at all give a result.
+RegFile ParseRegFile(std::string_view bytes);
+
+/// Whether subKey (below HKEY_CURRENT_USER, no leading backslash) exists, as its own section or
+/// as the parent of one.
+bool HasKey(const RegFile &file, std::string_view subKey);
+
+/// Value name of subKey, or null when either is absent.
+const RegistryValue *FindValue(const RegFile &file, std::string_view subKey, std::string_view name);
+
+/// A new registry file that holds subKey, empty.
+std::string NewRegFile(std::string_view subKey);
+
+/// The bytes of a registry file with an empty section for subKey added at its end, in the file's
+/// own encoding and line endings, every existing byte unchanged. None when bytes are not a
+/// registry file or the section cannot be added safely.
+std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_view subKey);
+
+/// Key and value names compare as the registry compares them, without regard to letter case.
+std::string FoldCase(std::string_view name);
+
+} // namespace dunvari

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "atomicfile.h"
+#include "regfile.h"
+#include "registry.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace dunvari {
+
+/// The system calls a test replaces to fail a write step or refuse write access.
+struct RegFileSeams
+{
+    WriteSteps steps;
+    /// Whether this user may change the existing file at path.
+    std::function<bool(const std::filesystem::path &path)> mayWrite = MayWrite;
+
+    static bool MayWrite(const std::filesystem::path &path);
+};
+
+/// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
+/// Reads need only read access to the file; only creating a missing key writes, atomically.
+class RegFileRegistry : public Registry
+{
+public:
+    explicit RegFileRegistry(std::filesystem::path file, RegFileSeams seams = {});
+    ~RegFileRegistry() override;
+
+    std::optional<RegistryKey> CreateKey(std::string_view subKey) override;
+    std::optional<RegistryKey> OpenKey(RegistryKey key) override;
+    std::optional<RegistryValueInfo> QueryValue(RegistryKey key, std::string_view name) override;
+    std::optional<RegistryValue> ReadValue(RegistryKey key, std::string_view name,
+                                           std::uint32_t bufferSize) override;
+    void CloseKey(RegistryKey key) override;
+
+private:
+    enum class State
+    {
+        Missing,
+        Unreadable,
+        NotRegistry,
+        Registry
+    };
+    struct Identity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+
+        bool operator==(const Identity &) const = default;
+    };
+
+    void Refresh();
+    bool AddKey(std::string_view subKey);
+    const std::string *KeyPath(RegistryKey key) const;
+    RegistryKey NewHandle(std::string foldedPath);
+
+    std::filesystem::path m_file;
+    RegFileSeams m_seams;
+    State m_state = State::Missing;
+    std::optional<Identity> m_identity;
+    RegFile m_tree;
+    std::unordered_map<RegistryKey, std::string> m_handles;
+    RegistryKey m_nextHandle = 1;
+};
+
+/// Where the current user's registry file lives: $DUNVARI_REGISTRY when set, else
+/// dunvari/registry.reg in $XDG_CONFIG_HOME (default ~/.config).
+std::filesystem::path UserRegistryPath();
+
+} // namespace dunvari
