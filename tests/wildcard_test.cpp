@@ -1,0 +1,175 @@
+#include "wildcard.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+using dunvari::FoldCase;
+using dunvari::MatchesPattern;
+
+struct FoldCase_
+{
+    const char *text;
+    const char *folded;
+};
+
+class FoldCaseTest : public testing::TestWithParam<FoldCase_>
+{};
+
+TEST_P(FoldCaseTest, Key)
+{
+    EXPECT_EQ(FoldCase(GetParam().text), GetParam().folded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, FoldCaseTest,
+    testing::Values(
+        FoldCase_{"", ""}, FoldCase_{"ABC", "abc"}, FoldCase_{"Hello World 123", "hello world 123"},
+        FoldCase_{"@AZ[`az{ ~", "@az[`az{ ~"},
+        FoldCase_{"ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{", "abcdefghijklmnopqrstuvwxyz@[`{"},
+        FoldCase_{"ÀÉÎÕÜÞ×ßÿ", "àéîõüþ×ßÿ"}, FoldCase_{"ПРИВЕТ Мир ЁЖ", "привет мир ёж"},
+        FoldCase_{"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
+        FoldCase_{"ЀЂЉЊЋЏ", "ѐђљњћџ"}, FoldCase_{"ЄІЇҐЎ", "єіїґў"}, FoldCase_{"ӀӁӐ", "ӏӂӑ"},
+        FoldCase_{"ΑΒΓΣΩΆΈΌΏ", "αβγσωάέόώ"}, FoldCase_{"ς", "σ"}, FoldCase_{"ŁŚŻŸĲ", "łśżÿĳ"},
+        FoldCase_{"FILE_NAME_ДОКУМЕНТ_FINAL.TXT", "file_name_документ_final.txt"},
+        FoldCase_{"€ 😀 Ω", "€ 😀 ω"}));
+
+// Bytes that start no valid sequence pass through, and letters next to them still fold.
+INSTANTIATE_TEST_SUITE_P(InvalidUtf8, FoldCaseTest,
+                         testing::Values(FoldCase_{"\xFF\xC0"
+                                                   "A\xD0",
+                                                   "\xFF\xC0"
+                                                   "a\xD0"},
+                                         FoldCase_{"\xD0"
+                                                   "A",
+                                                   "\xD0"
+                                                   "a"},
+                                         FoldCase_{"\xC0\x80", "\xC0\x80"},
+                                         FoldCase_{"\x90\xD0\x90", "\x90\xD0\xB0"},
+                                         FoldCase_{"ABCDEFG\xD0", "abcdefg\xD0"},
+                                         FoldCase_{"\xE2\x82"
+                                                   "ABCDEFGHIJ",
+                                                   "\xE2\x82"
+                                                   "abcdefghij"}));
+
+TEST(FoldCase, AsciiAtEveryAlignment)
+{
+    std::string all;
+    for (int c = 1; c < 128; ++c)
+        all += static_cast<char>(c);
+    for (std::size_t start = 0; start < 9; ++start) {
+        const std::string text = all.substr(start);
+        std::string expected = text;
+        for (char &c : expected)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(FoldCase(text), expected) << "from " << start;
+    }
+}
+
+struct MatchCase
+{
+    const char *name;
+    const char *pattern;
+    bool matches;
+};
+
+void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << '"' << c.name << "\" ~ \"" << c.pattern << '"';
+}
+
+class MatchesPatternTest : public testing::TestWithParam<MatchCase>
+{};
+
+TEST_P(MatchesPatternTest, Match)
+{
+    EXPECT_EQ(MatchesPattern(GetParam().name, GetParam().pattern), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plain, MatchesPatternTest,
+                         testing::Values(MatchCase{"readme.txt", "readme.txt", true},
+                                         MatchCase{"readme.txt", "README.TXT", true},
+                                         MatchCase{"readme.txt", "readme.tx", false},
+                                         MatchCase{"readme.tx", "readme.txt", false},
+                                         MatchCase{"", "", true}, MatchCase{"x", "", false},
+                                         MatchCase{"", "x", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Star, MatchesPatternTest,
+    testing::Values(MatchCase{"readme.txt", "*.txt", true}, MatchCase{"README.TXT", "*.txt", true},
+                    MatchCase{"readme.txt", "*.doc", false}, MatchCase{"", "*", true},
+                    MatchCase{"abc", "a*c", true}, MatchCase{"ac", "a*c", true},
+                    MatchCase{"ab", "a*c", false}, MatchCase{"abcbc", "a*bc", true},
+                    MatchCase{"abcbd", "a*bc", false}, MatchCase{"abcdef", "*b*d*f", true},
+                    MatchCase{"abcdef", "*b*d*g", false}, MatchCase{"abc", "***", true},
+                    MatchCase{"mississippi", "m*iss*iss*pi", true},
+                    MatchCase{"mississippi", "m*iss*iss*iss*", false},
+                    MatchCase{"foo.bar.baz", "*.baz", true},
+                    MatchCase{"foo.bar.baz", "*.bar", false}, MatchCase{"a*b", "a*b", true},
+                    MatchCase{"axxb", "a*b*", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Question, MatchesPatternTest,
+    testing::Values(MatchCase{"file1.txt", "file?.txt", true},
+                    MatchCase{"file10.txt", "file?.txt", false},
+                    MatchCase{"file.txt", "file?.txt", false}, MatchCase{"ab", "ab?", false},
+                    MatchCase{"abc", "ab?", true}, MatchCase{"ж.txt", "?.txt", true},
+                    MatchCase{"жж.txt", "?.txt", false}, MatchCase{"😀", "?", true},
+                    MatchCase{"€x", "??", true}, MatchCase{"ab", "?*?", true},
+                    MatchCase{"a", "?*?", false}, MatchCase{"a?b", "a?b", true}));
+
+// The directory search lets a trailing ".*" stand for "any extension, or none".
+INSTANTIATE_TEST_SUITE_P(
+    DotStar, MatchesPatternTest,
+    testing::Values(MatchCase{"readme", "*.*", true}, MatchCase{"readme.txt", "*.*", true},
+                    MatchCase{".hidden", "*.*", true}, MatchCase{"a.b.c", "*.*", true},
+                    MatchCase{"", "*.*", true}, MatchCase{"readme", "readme.*", true},
+                    MatchCase{"readme.txt", "readme.*", true},
+                    MatchCase{"README", "readme.*", true}, MatchCase{"readme2", "readme.*", false},
+                    MatchCase{"test", "t*.*", true}, MatchCase{"best", "t*.*", false},
+                    MatchCase{"ab", "a?.*", true}, MatchCase{"a", "a?.*", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    LetterCase, MatchesPatternTest,
+    testing::Values(MatchCase{"файл1.txt", "ФАЙЛ?.TXT", true}, MatchCase{"Ёлка.txt", "ё*", true},
+                    MatchCase{"ÄRGER", "är*", true}, MatchCase{"ΣΟΦΙΑ", "σοφια", true},
+                    MatchCase{"ς", "Σ", true}, MatchCase{"ÄRGER", "ar*", false},
+                    MatchCase{"Ω", "w", false}, MatchCase{"Привет", "*ВЕТ", true}));
+
+INSTANTIATE_TEST_SUITE_P(InvalidUtf8, MatchesPatternTest,
+                         testing::Values(MatchCase{"\xFF.txt", "?.txt", true},
+                                         MatchCase{"\xFF"
+                                                   "a",
+                                                   "\xFF"
+                                                   "A",
+                                                   true},
+                                         MatchCase{"\xFF", "\xFE", false},
+                                         MatchCase{"\xD0", "?", true},
+                                         MatchCase{"\xD0\xD0", "?", false},
+                                         MatchCase{"\xD0"
+                                                   "A",
+                                                   "?a", true}));
+
+TEST(MatchesPattern, ManyStarsStayFast)
+{
+    // Backtracking into every star would take about 10^20 steps here.
+    const std::string name(20000, 'a');
+    std::string pattern;
+    for (int i = 0; i < 20; ++i)
+        pattern += "a*";
+    EXPECT_FALSE(MatchesPattern(name, pattern + "b"));
+    EXPECT_TRUE(MatchesPattern(name + "b", pattern + "b"));
+}
+
+TEST(HasWildcards, Detects)
+{
+    EXPECT_TRUE(dunvari::HasWildcards("*.txt"));
+    EXPECT_TRUE(dunvari::HasWildcards("a?b"));
+    EXPECT_FALSE(dunvari::HasWildcards("readme.txt"));
+    EXPECT_FALSE(dunvari::HasWildcards(""));
+}
+
+} // namespace
