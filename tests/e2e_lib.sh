@@ -1,0 +1,108 @@
+# Shared by the end-to-end tests and the delivery scripts: a private Xvfb, a scratch folder, and
+# starting and closing the real program from outside. Source it; it sets an EXIT trap that stops
+# whatever it started.
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in ${E2E_PIDS:-}; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    for pid in ${E2E_PIDS:-}; do
+        wait "$pid" 2>/dev/null || true
+    done
+    if [[ -n "${E2E_TMP:-}" && -d "$E2E_TMP" && -z "${E2E_KEEP:-}" ]]; then
+        rm -rf "$E2E_TMP"
+    fi
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dunvari-e2e.XXXXXX")
+E2E_PIDS=""
+
+# A display of our own: Xvfb picks a free number and tells it through -displayfd.
+e2e_start_xvfb() {
+    local fifo="$E2E_TMP/displayfd" i
+    : >"$fifo"
+    Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$fifo" \
+        >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS="$E2E_PIDS $!"
+    for ((i = 0; i < 200; i++)); do
+        if [[ -s "$fifo" ]] && grep -q '^[0-9]\+$' "$fifo"; then
+            export DISPLAY=":$(head -n1 "$fifo")"
+            unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY
+            return 0
+        fi
+        kill -0 $! 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$E2E_TMP/xvfb.log" >&2
+    e2e_fail "Xvfb did not start"
+}
+
+# A working folder of a few files, as a user's download folder might hold.
+e2e_make_workdir() {
+    local dir="$E2E_TMP/work"
+    mkdir -p "$dir/Подпапка"
+    head -c 1048576 /dev/zero >"$dir/archive.zip"
+    head -c 1000 /dev/zero >"$dir/readme.txt"
+    : >"$dir/empty.dat"
+    head -c 5000 /dev/zero >"$dir/Подпапка/inner.bin"
+    echo "$dir"
+}
+
+# Starts the program in the background; sets E2E_APP_PID. Extra arguments go before the program
+# (a wrapper such as strace or valgrind).
+e2e_launch() {
+    local workdir=$1
+    shift
+    (cd "$workdir" && exec "$@") >>"$E2E_TMP/app.log" 2>&1 &
+    E2E_APP_PID=$!
+    E2E_PIDS="$E2E_PIDS $E2E_APP_PID"
+}
+
+# Waits for the window titled "Dunvari"; sets E2E_WINDOW to "ID X Y WIDTH HEIGHT".
+e2e_wait_window() {
+    local timeout_ms=${1:-30000}
+    E2E_WINDOW=$("$XCLIENT" window Dunvari "$timeout_ms") || {
+        cat "$E2E_TMP/app.log" >&2
+        e2e_fail "no window titled Dunvari"
+    }
+}
+
+# True while the process runs; an ended child stays a zombie until waited for.
+e2e_running() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || return 1
+    [[ -n "$state" && "$state" != Z ]]
+}
+
+# Waits up to the given seconds for the program to end; sets E2E_APP_STATUS.
+e2e_wait_exit() {
+    local seconds=${1:-30} i
+    for ((i = 0; i < seconds * 50; i++)); do
+        if ! e2e_running "$E2E_APP_PID"; then
+            E2E_APP_STATUS=0
+            wait "$E2E_APP_PID" || E2E_APP_STATUS=$?
+            return 0
+        fi
+        sleep 0.02
+    done
+    cat "$E2E_TMP/app.log" >&2
+    e2e_fail "the program did not end within $seconds s of the close request"
+}
+
+# One full start and close: the window appears, gets the close request, the program ends.
+e2e_start_and_close() {
+    local workdir=$1
+    shift
+    e2e_launch "$workdir" "$@"
+    e2e_wait_window "${E2E_WINDOW_TIMEOUT_MS:-30000}"
+    "$XCLIENT" close "${E2E_WINDOW%% *}" || e2e_fail "could not send the close request"
+    e2e_wait_exit "${E2E_EXIT_TIMEOUT_S:-30}"
+}
