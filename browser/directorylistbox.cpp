@@ -1,12 +1,67 @@
 #include "directorylistbox.h"
 
+#include "browseerror.h"
+#include "browserpictures.h"
+#include "directorycalls.h"
 #include "filelistbox.h"
+#include "foldermodel.h"
+#include "folderreader.h"
+#include "pathcodec.h"
 
-#include <QDir>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kIndent = 10;
+
+// QListView has no indentation of its own; the depth of each entry shifts it right.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(option.rect.left() +
+                             kIndent * index.data(FolderModel::DepthRole).toInt());
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += kIndent * index.data(FolderModel::DepthRole).toInt();
+        size.setHeight(std::max(size.height(), 16));
+        return size;
+    }
+};
+
+QString WorkingFolderAtStart()
+{
+    try {
+        return PathFromBytes(CurrentDirectory());
+    } catch (const BrowseError &) {
+        // A working folder that was removed under the process: the first listing reports it.
+        return {};
+    }
+}
+
+} // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget *parent)
-    : QListView(parent), m_model(nullptr), m_directory(QDir::currentPath())
-{}
+    : QListView(parent), m_model(new FolderModel(this)), m_directory(WorkingFolderAtStart())
+{
+    setModel(m_model);
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    setIconSize(kFolderPictureSize);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    connect(this, &QAbstractItemView::doubleClicked, this, &DirectoryListBox::openEntry);
+}
 
 DirectoryListBox::~DirectoryListBox() = default;
 
@@ -17,18 +72,62 @@ void DirectoryListBox::setFileList(FileListBox *fileList)
 
 void DirectoryListBox::setDirectory(const QString &path)
 {
-    m_directory = path;
+    ChangeDirectory(PathToBytes(path));
+    const QString entered = PathFromBytes(CurrentDirectory());
+    if (entered == m_directory)
+        return;
+    NameList subfolders;
+    if (m_built)
+        subfolders = ReadSubfolders(PathToBytes(entered));
     if (m_fileList)
-        m_fileList->setDirectory(path);
+        m_fileList->setDirectory(entered);
+    m_directory = entered;
+    if (m_built)
+        showFolder(std::move(subfolders));
 }
 
 void DirectoryListBox::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
+    if (m_built)
+        return;
+    m_built = true;
+    try {
+        ChangeDirectory(PathToBytes(m_directory));
+        showFolder(ReadSubfolders(PathToBytes(m_directory)));
+    } catch (const std::exception &e) {
+        emit failed(QString::fromUtf8(e.what()));
+    }
 }
+
 void DirectoryListBox::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        openEntry(currentIndex());
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
 }
-void DirectoryListBox::openEntry(const QModelIndex &) {}
-void DirectoryListBox::rebuild(const QString &) {}
+
+void DirectoryListBox::openEntry(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QString folder = PathFromBytes(m_model->folderAt(index.row()));
+    if (folder == m_directory)
+        return;
+    try {
+        setDirectory(folder);
+    } catch (const std::exception &e) {
+        emit failed(QString::fromUtf8(e.what()));
+    }
+}
+
+void DirectoryListBox::showFolder(NameList subfolders)
+{
+    m_model->reset(PathToBytes(m_directory), std::move(subfolders));
+    const QModelIndex current = m_model->index(m_model->currentRow());
+    setCurrentIndex(current);
+    scrollTo(current);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "namelist.h"
+
 #include <QListView>
 
 class FileListBox;
@@ -30,7 +32,7 @@ protected:
 
 private:
     void openEntry(const QModelIndex &index);
-    void rebuild(const QString &directory);
+    void showFolder(NameList subfolders);
 
     FolderModel *m_model;
     FileListBox *m_fileList = nullptr;

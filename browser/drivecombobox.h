@@ -28,6 +28,7 @@ private:
     void selectDrive(const QString &mountPoint);
     void driveChosen(int index);
     void loadIcons();
+    QStringList mountPoints() const;
 
     DirectoryListBox *m_dirList = nullptr;
     QString m_drive;

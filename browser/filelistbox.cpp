@@ -1,38 +1,135 @@
 #include "filelistbox.h"
 
-#include <QDir>
+#include "browseerror.h"
+#include "directorycalls.h"
+#include "folderreader.h"
+#include "namelistmodel.h"
+#include "pathcodec.h"
+
+namespace {
+
+QString WorkingFolderAtStart()
+{
+    try {
+        return PathFromBytes(CurrentDirectory());
+    } catch (const BrowseError &) {
+        // A working folder that was removed under the process: the first listing reports it.
+        return {};
+    }
+}
+
+} // namespace
 
 FileListBox::FileListBox(QWidget *parent)
-    : QListView(parent), m_model(nullptr), m_directory(QDir::currentPath())
-{}
+    : QListView(parent), m_model(new NameListModel(this)), m_directory(WorkingFolderAtStart())
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileListBox::selectionMoved);
+}
 
 FileListBox::~FileListBox() = default;
 
 QString FileListBox::fileName() const
 {
-    return {};
+    ensureListed();
+    const int row = selectedRow();
+    if (row < 0)
+        return {};
+    const std::string_view name = m_model->names().at(static_cast<std::size_t>(row));
+    const QString separator =
+        m_directory.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    return m_directory + separator + PathFromBytes(name);
 }
+
 void FileListBox::setDirectory(const QString &path)
 {
-    m_directory = path;
+    // Folder names on Linux differ by letter case, so only an equal path is the same folder.
+    if (path == m_directory)
+        return;
+    ChangeDirectory(PathToBytes(path));
+    const QString entered = PathFromBytes(CurrentDirectory());
+    if (m_created)
+        list(entered, m_mask);
+    else
+        m_directory = entered;
 }
+
 void FileListBox::setMask(const QString &mask)
 {
-    m_mask = mask;
+    if (mask == m_mask)
+        return;
+    if (m_created)
+        list(m_directory, mask);
+    else
+        m_mask = mask;
 }
+
 void FileListBox::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
+    if (m_created)
+        return;
+    try {
+        ensureListed();
+    } catch (const std::exception &e) {
+        emit failed(QString::fromUtf8(e.what()));
+    }
 }
+
 QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex &index,
                                                                   const QEvent *event) const
 {
-    return QListView::selectionCommand(index, event);
+    // A file list always keeps its selected entry: no Ctrl+click or click beside the entries
+    // takes it away.
+    const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+    if (!index.isValid() ||
+        flags.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
 }
-void FileListBox::ensureListed() const {}
-void FileListBox::list(const QString &) {}
-void FileListBox::selectionMoved() {}
+
+void FileListBox::ensureListed() const
+{
+    if (m_created)
+        return;
+    // The first read of the path stands for the creation of the list's window, which lists.
+    auto *self = const_cast<FileListBox *>(this);
+    self->m_created = true;
+    self->list(m_directory, m_mask);
+}
+
+void FileListBox::list(const QString &directory, const QString &mask)
+{
+    const std::string folder = PathToBytes(directory);
+    ChangeDirectory(folder);
+    NameList names = ReadFiles(folder, mask.toStdString());
+    m_listing = true;
+    m_model->reset(std::move(names));
+    clearSelection();
+    m_listing = false;
+    m_directory = directory;
+    m_mask = mask;
+    m_lastReported = -1;
+    emit changed();
+}
+
+void FileListBox::selectionMoved()
+{
+    if (m_listing)
+        return;
+    const int row = selectedRow();
+    if (row == m_lastReported)
+        return;
+    m_lastReported = row;
+    emit changed();
+}
+
 int FileListBox::selectedRow() const
 {
-    return -1;
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }

@@ -34,7 +34,7 @@ protected:
 
 private:
     void ensureListed() const;
-    void list(const QString &directory);
+    void list(const QString &directory, const QString &mask);
     void selectionMoved();
     int selectedRow() const;
 
@@ -43,4 +43,5 @@ private:
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;
     bool m_created = false;
+    bool m_listing = false;
 };

@@ -30,7 +30,7 @@ signals:
 
 private:
     void buildEntries();
-    void filterChosen(int index);
+    void filterChosen();
 
     FileListBox *m_fileList = nullptr;
     QString m_filter;

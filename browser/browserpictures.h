@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+
+enum class BrowserPicture
+{
+    Floppy,
+    Hard,
+    Network,
+    Cdrom,
+    Ram,
+    OpenFolder,
+    CurrentFolder,
+    ClosedFolder,
+};
+
+// The picture from the user's icon theme, or the one drawn for this program.
+QIcon PictureFor(BrowserPicture picture);
+
+inline constexpr QSize kDrivePictureSize(16, 11);
+inline constexpr QSize kFolderPictureSize(16, 15);

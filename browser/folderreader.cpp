@@ -1,0 +1,100 @@
+#include "folderreader.h"
+
+#include "browseerror.h"
+#include "directorycalls.h"
+#include "wildcard.h"
+
+#include <cerrno>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+struct DirCloser
+{
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+
+bool IsFolder(DIR *dir, const dirent *entry)
+{
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat info;
+    return Calls().stat(::dirfd(dir), entry->d_name, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Calls visit(name, isFolder) for every entry not hidden; isFolder stats only when needed.
+template <typename Visit> void ReadFolder(const std::string &folder, Visit visit)
+{
+    std::unique_ptr<DIR, DirCloser> dir(Calls().openDirectory(folder.c_str()));
+    if (!dir)
+        throw BrowseError(errno);
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                throw BrowseError(errno);
+            return;
+        }
+        if (entry->d_name[0] == '.')
+            continue;
+        visit(std::string_view(entry->d_name), [&] { return IsFolder(dir.get(), entry); });
+    }
+}
+
+std::vector<std::string> SplitMask(const std::string &mask)
+{
+    std::vector<std::string> patterns;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = mask.find(';', start);
+        patterns.push_back(mask.substr(start, end - start));
+        if (end == std::string::npos)
+            return patterns;
+        start = end + 1;
+    }
+}
+
+bool MatchesEverything(const std::string &pattern)
+{
+    // The mask that nearly every listing uses costs no matching at all.
+    return pattern == "*" || pattern == "*.*";
+}
+
+} // namespace
+
+NameList ReadFiles(const std::string &folder, const std::string &mask)
+{
+    const std::vector<std::string> patterns = SplitMask(mask);
+    NameList names;
+    ReadFolder(folder, [&](std::string_view name, auto isFolder) {
+        int matches = 0;
+        for (const std::string &pattern : patterns) {
+            if (!pattern.empty() &&
+                (MatchesEverything(pattern) || dunvari::MatchesPattern(name, pattern)))
+                ++matches;
+        }
+        if (matches == 0 || isFolder())
+            return;
+        for (int i = 0; i < matches; ++i)
+            names.append(name);
+    });
+    names.sort();
+    return names;
+}
+
+NameList ReadSubfolders(const std::string &folder)
+{
+    NameList names;
+    ReadFolder(folder, [&](std::string_view name, auto isFolder) {
+        if (isFolder())
+            names.append(name);
+    });
+    names.sort();
+    return names;
+}

@@ -1,0 +1,24 @@
+#include "namelistmodel.h"
+
+#include <utility>
+
+void NameListModel::reset(NameList names)
+{
+    beginResetModel();
+    m_names = std::move(names);
+    endResetModel();
+}
+
+int NameListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_names.size());
+}
+
+QVariant NameListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    const std::string_view name = m_names.at(static_cast<std::size_t>(index.row()));
+    // Invalid UTF-8 shows as replacement characters; the path keeps the real bytes.
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// File names are bytes; a byte that is not part of valid UTF-8 travels in a QString as the lone
+// surrogate U+DC80 + byte, so that a path read from the file system can be handed back unchanged.
+QString PathFromBytes(std::string_view bytes);
+std::string PathToBytes(const QString &path);
