@@ -23,10 +23,12 @@ std::int64_t DownloadSeconds(std::int64_t size, std::int32_t speed)
     if (twice > rate || (twice == rate && seconds % 2 == 1))
         ++seconds;
 
-    if (seconds > static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max()))
+    const auto largest = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
+    if (seconds > largest + (negative ? 1 : 0))
         throw std::overflow_error("download time out of range");
-    const auto whole = static_cast<std::int64_t>(seconds);
-    return negative ? -whole : whole;
+    if (negative)
+        return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(seconds));
+    return static_cast<std::int64_t>(seconds);
 }
 
 std::string FormatSpeed(std::int32_t speed)
