@@ -1,0 +1,253 @@
+#include "regfile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace dunvari;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
+
+std::string ToUtf16Le(std::string_view ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// The value Speed of the settings key in a version 5.00 file whose key section holds lines.
+std::optional<RegistryValue> SpeedIn(const std::string &lines)
+{
+    const RegFile file = ParseRegFile("Windows Registry Editor Version 5.00\r\n\r\n"
+                                      "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n" +
+                                      lines);
+    const RegistryValue *value = FindValue(file, kKey, "Speed");
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+struct ValueCase
+{
+    const char *lines;
+    std::optional<RegistryValue> value;
+};
+
+class ValueLineTest : public ::testing::TestWithParam<ValueCase>
+{};
+
+TEST_P(ValueLineTest, Parses)
+{
+    EXPECT_EQ(SpeedIn(GetParam().lines), GetParam().value) << GetParam().lines;
+}
+
+RegistryValue Value(std::uint32_t type, std::string data)
+{
+    return RegistryValue{type, std::move(data)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ValueLineTest,
+    ::testing::Values(
+        ValueCase{"\"Speed\"=\"9600\"", Value(kRegSz, "9600\0"s)},
+        ValueCase{"  \"Speed\" = \"9600\"  \r\n", Value(kRegSz, "9600\0"s)},
+        ValueCase{"\"speed\"=\"a\\\\b\\\"c\"", Value(kRegSz, "a\\b\"c\0"s)},
+        ValueCase{"\"Speed\"=\"a\\nb\"", Value(kRegSz, "a\\nb\0"s)},
+        ValueCase{"\"Speed\"=\"\"", Value(kRegSz, "\0"s)},
+        ValueCase{"\"Speed\"=\"unclosed", std::nullopt},
+        ValueCase{"\"Speed\"=\"9600\" junk", std::nullopt},
+        ValueCase{"\"Speed\"=9600", std::nullopt}, ValueCase{"\"Speed\"", std::nullopt},
+        ValueCase{"Speed=\"9600\"", std::nullopt},
+        ValueCase{"\"Speed\"=dword:0000e100", Value(kRegDword, "\x00\xe1\x00\x00"s)},
+        ValueCase{"\"Speed\"=DWORD:1", Value(kRegDword, "\x01\x00\x00\x00"s)},
+        ValueCase{"\"Speed\"=dword:", std::nullopt},
+        ValueCase{"\"Speed\"=dword:123456789", std::nullopt},
+        ValueCase{"\"Speed\"=dword:0000g100", std::nullopt},
+        ValueCase{"\"Speed\"=hex:", Value(kRegBinary, "")},
+        ValueCase{"\"Speed\"=hex:01,ff,0A", Value(kRegBinary, "\x01\xff\x0a"s)},
+        ValueCase{"\"Speed\"=hex: 01 , 02 ", Value(kRegBinary, "\x01\x02"s)},
+        ValueCase{"\"Speed\"=hex:01,,02", std::nullopt},
+        ValueCase{"\"Speed\"=hex:,01", std::nullopt}, ValueCase{"\"Speed\"=hex:100", std::nullopt},
+        ValueCase{"\"Speed\"=hex:0g", std::nullopt},
+        ValueCase{"\"Speed\"=hex(0):", Value(kRegNone, "")},
+        ValueCase{"\"Speed\"=hex(b):01,00,00,00,00,00,00,00",
+                  Value(kRegQword, "\x01\0\0\0\0\0\0\0"s)},
+        ValueCase{"\"Speed\"=hex(ffffffff):01", Value(0xffffffffu, "\x01"s)},
+        ValueCase{"\"Speed\"=hex(100000000):01", std::nullopt},
+        ValueCase{"\"Speed\"=hex():01", std::nullopt},
+        ValueCase{"\"Speed\"=hex(1:01", std::nullopt},
+        ValueCase{"\"Speed\"=hex(1):41,00,42,00,00,00", Value(kRegSz, "AB\0"s)},
+        ValueCase{"\"Speed\"=hex(7):41,00,00,00,42,00,00,00,00,00",
+                  Value(kRegMultiSz, "A\0B\0\0"s)},
+        ValueCase{"\"Speed\"=hex(2):1f,04,00", Value(kRegExpandSz, "П"s)},
+        ValueCase{"\"Speed\"=hex(2):00,d8,41,00", Value(kRegExpandSz, "\xEF\xBF\xBD"
+                                                                      "A"s)},
+        ValueCase{"\"Speed\"=hex(2):3d,d8,00,de", Value(kRegExpandSz, "\xF0\x9F\x98\x80"s)},
+        ValueCase{"\"Speed\"=hex:01,\\\r\n  02,\\\n  03", Value(kRegBinary, "\x01\x02\x03"s)},
+        ValueCase{"\"Speed\"=hex:01,\\", Value(kRegBinary, "\x01"s)},
+        ValueCase{"\"Speed\"=hex:01,\\\r\n\r\n\"Other\"=\"x\"", Value(kRegBinary, "\x01"s)},
+        ValueCase{"\"Speed\"=\"1\"\r\n\"Speed\"=\"2\"", Value(kRegSz, "2\0"s)},
+        ValueCase{"\"Speed\"=\"1\"\r\n\"Speed\"=-", std::nullopt},
+        ValueCase{"\"Speed\"=\"1\"\r\n\"Speed\"=bogus", Value(kRegSz, "1\0"s)},
+        ValueCase{"; \"Speed\"=\"1\"", std::nullopt},
+        ValueCase{"[HKEY_CURRENT_USER\\Other]\r\n\"Speed\"=\"1\"", std::nullopt},
+        ValueCase{"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n\"Speed\"=\"1\"",
+                  std::nullopt},
+        ValueCase{"[-HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n\"Speed\"=\"1\"",
+                  std::nullopt},
+        ValueCase{"[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\r\n\"Speed\"=\"1\"",
+                  std::nullopt},
+        ValueCase{"[HKEY_CURRENT_USER\\Other]\r\n[hkey_current_user\\software\\orrimet\\dunvari\\1."
+                  "0]\r\n\"Speed\"=\"1\"",
+                  Value(kRegSz, "1\0"s)}));
+
+TEST(RegFile, DefaultValueHasTheEmptyName)
+{
+    const RegFile file = ParseRegFile("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n@=\"x\"\n");
+    const RegistryValue *value = FindValue(file, "a", "");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->data, "x\0"s);
+}
+
+TEST(RegFile, Regedit4KeepsHexTextBytes)
+{
+    const RegFile file = ParseRegFile("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"T\"=hex(2):c0,e1,00\n");
+    const RegistryValue *value = FindValue(file, "A", "t");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->data, "\xc0\xe1\0"s);
+}
+
+TEST(RegFile, SectionsImplyTheirParents)
+{
+    const RegFile file = ParseRegFile("REGEDIT4\n[HKEY_CURRENT_USER\\A\\B\\C]\n[HKEY_CURRENT_USER\\"
+                                      "AB]\n[HKEY_CURRENT_USER\\A\\\\D]\n");
+    EXPECT_TRUE(HasKey(file, "A"));
+    EXPECT_TRUE(HasKey(file, "a\\b"));
+    EXPECT_TRUE(HasKey(file, "A\\B\\C"));
+    EXPECT_TRUE(HasKey(file, "AB"));
+    EXPECT_FALSE(HasKey(file, "A\\B\\C\\D"));
+    EXPECT_FALSE(HasKey(file, "A\\B\\"));
+    EXPECT_FALSE(HasKey(file, "A\\D"));
+    EXPECT_FALSE(HasKey(file, "B"));
+}
+
+struct HeaderCase
+{
+    std::string bytes;
+    bool isRegistry;
+};
+
+class HeaderTest : public ::testing::TestWithParam<HeaderCase>
+{};
+
+TEST_P(HeaderTest, FirstLineDecides)
+{
+    EXPECT_EQ(ParseRegFile(GetParam().bytes).isRegistry, GetParam().isRegistry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HeaderTest,
+    ::testing::Values(HeaderCase{"REGEDIT4", true}, HeaderCase{"REGEDIT4\r\n", true},
+                      HeaderCase{"Windows Registry Editor Version 5.00\n", true},
+                      HeaderCase{"\xEF\xBB\xBFREGEDIT4\n", true},
+                      HeaderCase{ToUtf16Le("Windows Registry Editor Version 5.00\r\n"), true},
+                      HeaderCase{ToUtf16Le("REGEDIT4"), true}, HeaderCase{"", false},
+                      HeaderCase{"regedit4\n", false}, HeaderCase{"REGEDIT4x\n", false},
+                      HeaderCase{"\nREGEDIT4\n", false},
+                      HeaderCase{"\xFE\xFF\0R\0E\0G\0E\0D\0I\0T\0004"s, false},
+                      HeaderCase{"Windows Registry Editor Version 5.00 beta\n", false}));
+
+struct AppendCase
+{
+    std::string before;
+    std::string added;
+};
+
+class AppendTest : public ::testing::TestWithParam<AppendCase>
+{};
+
+TEST_P(AppendTest, AddsTheSectionAndKeepsEveryByte)
+{
+    const auto after = AppendKeySection(GetParam().before, kKey);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, GetParam().before + GetParam().added);
+    EXPECT_TRUE(HasKey(ParseRegFile(*after), kKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppendTest,
+    ::testing::Values(
+        AppendCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+        AppendCase{"REGEDIT4\n", "\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+        AppendCase{"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n",
+                   "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
+        AppendCase{"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n\r\n",
+                   "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
+        AppendCase{"\xEF\xBB\xBFWindows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n"
+                   "\"x\"=\"Привет\"",
+                   "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+        AppendCase{"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\",
+                   "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+        AppendCase{ToUtf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]"
+                             "\r\n\"x\"=\"1\"\r\n\r\n"),
+                   ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
+        AppendCase{ToUtf16Le("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]"),
+                   ToUtf16Le("\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n")
+                       .substr(2)}));
+
+TEST(RegFile, AppendRefusesWhatItCannotAddSafely)
+{
+    EXPECT_FALSE(AppendKeySection("not a registry file\n", kKey));
+    EXPECT_FALSE(AppendKeySection("", kKey));
+    // Already there.
+    EXPECT_FALSE(
+        AppendKeySection("REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n", kKey));
+    // A truncated UTF-16 file: an appended section would be out of step by one byte.
+    EXPECT_FALSE(AppendKeySection(ToUtf16Le("REGEDIT4\r\n") + "\x0a", kKey));
+}
+
+TEST(RegFile, NewFileHoldsTheHeaderAndTheKey)
+{
+    EXPECT_EQ(NewRegFile(kKey), "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n");
+}
+
+TEST(RegFile, SurvivesAnyBytes)
+{
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = round % 2 ? "Windows Registry Editor Version 5.00\n" : "\xFF\xFE";
+        const int length = 1 + static_cast<int>(random() % 4000);
+        for (int i = 0; i < length; ++i)
+            bytes += static_cast<char>(byte(random));
+        const RegFile file = ParseRegFile(bytes);
+        HasKey(file, kKey);
+        if (auto appended = AppendKeySection(bytes, kKey)) {
+            EXPECT_EQ(appended->substr(0, bytes.size()), bytes);
+            EXPECT_TRUE(HasKey(ParseRegFile(*appended), kKey));
+        }
+    }
+}
+
+TEST(RegFile, LongLinesAndDeepPathsStayLinear)
+{
+    std::string text = "REGEDIT4\n[HKEY_CURRENT_USER";
+    for (int i = 0; i < 300000; ++i)
+        text += "\\k";
+    text += "]\n\"v\"=\"" + std::string(1000000, 'x') + "\"\n\"h\"=hex:";
+    for (int i = 0; i < 300000; ++i)
+        text += "01,\\\n  ";
+    text += "02\n";
+    const RegFile file = ParseRegFile(text);
+    EXPECT_TRUE(HasKey(file, "k\\k\\k"));
+    const auto appended = AppendKeySection(text, kKey);
+    ASSERT_TRUE(appended);
+    EXPECT_TRUE(HasKey(ParseRegFile(*appended), kKey));
+}
+
+} // namespace
