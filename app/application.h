@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+
+class QLocale;
+
+// The application object: no failure ever crosses the event loop, and the number format follows
+// the user's locale once the system reports a change of it.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Takes the decimal and thousands separators of locale for every later size text.
+    static void ApplyNumberFormat(const QLocale &locale);
+
+protected:
+    bool event(QEvent *event) override;
+};

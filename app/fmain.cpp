@@ -1,0 +1,263 @@
+#include "fmain.h"
+
+#include "combobox.h"
+#include "directorylistbox.h"
+#include "drivecombobox.h"
+#include "estimateupdate.h"
+#include "failurebox.h"
+#include "filelistbox.h"
+#include "filesize.h"
+#include "filtercombobox.h"
+#include "numberformat.h"
+#include "settingsstore.h"
+#include "splitter.h"
+#include "tables.h"
+#include "ui_fmain.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int kSplitterWidth = 4;
+constexpr int kClientMinWidth = 400;
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Characters up to the space go at both ends, as the stored filter text may be padded.
+std::string trimmedControls(const std::string &text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+class WindowView : public dunvari::EstimateView
+{
+public:
+    explicit WindowView(TfmMain &window) : m_window(window) {}
+
+    std::optional<std::int32_t> SelectedSpeed() const override
+    {
+        return selected(*m_window.cbSpeeds);
+    }
+    std::optional<std::int32_t> SelectedDivision() const override
+    {
+        return selected(*m_window.cbDivisions);
+    }
+    std::int32_t StoredSpeed() override { return m_window.StoredSpeed(); }
+    std::int32_t StoredDivision() override { return m_window.StoredDivision(); }
+    std::int32_t StoredAccuracy() override { return m_window.StoredAccuracy(); }
+    std::int64_t FileSize(const std::string &path) override { return dunvari::FileSizeOf(path); }
+    void SetSpeedText(const std::string &text) override
+    {
+        m_window.laSpeedText->setText(fromUtf8(text));
+    }
+    void SetSizeText(const std::string &text) override
+    {
+        m_window.laSizeText->setText(fromUtf8(text));
+    }
+    void SetTimeText(const std::string &text) override
+    {
+        m_window.laTimeText->setText(fromUtf8(text));
+    }
+
+private:
+    static std::optional<std::int32_t> selected(const ComboBox &list)
+    {
+        const int index = list.Selected();
+        if (index < 0)
+            return std::nullopt;
+        return list.Number(index);
+    }
+
+    TfmMain &m_window;
+};
+
+} // namespace
+
+TfmMain::TfmMain(QWidget *parent) : QWidget(parent)
+{
+    buildControls();
+    connectControls();
+    guarded([this] { FormCreate(this); });
+}
+
+TfmMain::~TfmMain()
+{
+    guarded([this] { FormDestroy(this); });
+}
+
+void TfmMain::buildControls()
+{
+    // No "MS Sans Serif" here: the desktop's own sans-serif face at the designed 8 points.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(8);
+    setFont(font);
+
+    Ui::TfmMain design;
+    design.setupUi(this);
+    paNavigator = design.paNavigator;
+    paDrivers = design.paDrivers;
+    cbDrivers = design.cbDrivers;
+    paFolders = design.paFolders;
+    lbFolders = design.lbFolders;
+    paSpeeds = design.paSpeeds;
+    cbSpeeds = design.cbSpeeds;
+    spVertical = design.spVertical;
+    paClient = design.paClient;
+    cbFilters = design.cbFilters;
+    cbDivisions = design.cbDivisions;
+    lbFiles = design.lbFiles;
+    paInfo = design.paInfo;
+    laSpeedTitle = design.laSpeedTitle;
+    laSpeedText = design.laSpeedText;
+    laSizeTitle = design.laSizeTitle;
+    laSizeText = design.laSizeText;
+    laTimeTitle = design.laTimeTitle;
+    laTimeText = design.laTimeText;
+
+    m_navigatorWidth = paNavigator->width();
+    spVertical->setControl(paNavigator);
+    m_scrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_scrollBar->hide();
+
+    cbDrivers->setDirList(lbFolders);
+    lbFolders->setFileList(lbFiles);
+    cbFilters->setFileList(lbFiles);
+
+    move(190, 152);
+    cbDrivers->setFocus();
+}
+
+void TfmMain::connectControls()
+{
+    connect(cbSpeeds, &ComboBox::changed, this,
+            [this] { guarded([this] { lbChange(cbSpeeds); }); });
+    connect(cbDivisions, &ComboBox::changed, this,
+            [this] { guarded([this] { lbChange(cbDivisions); }); });
+    connect(lbFiles, &FileListBox::changed, this,
+            [this] { guarded([this] { lbChange(lbFiles); }); });
+
+    const auto showFailure = [this](const QString &message) { ShowFailureBox(message, this); };
+    connect(cbDrivers, &DriveComboBox::failed, this, showFailure);
+    connect(lbFolders, &DirectoryListBox::failed, this, showFailure);
+    connect(cbFilters, &FilterComboBox::failed, this, showFailure);
+    connect(lbFiles, &FileListBox::failed, this, showFailure);
+
+    connect(spVertical, &Splitter::resized, this, [this](int width) {
+        m_navigatorWidth = width;
+        layoutControls();
+    });
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &TfmMain::layoutControls);
+}
+
+void TfmMain::FormCreate(QObject *)
+{
+    FSettings = std::make_unique<dunvari::SettingsStore>(dunvari::kSettingsKey);
+    dunvari::SetDecimalSeparator(".");
+    dunvari::SetThousandsSeparator(" ");
+    FillSpeeds();
+    FillDivisions();
+    const std::string filters = FSettings->ReadString("Filters", cbFilters->filter().toStdString());
+    cbFilters->setFilter(fromUtf8(trimmedControls(filters)));
+    cbSpeeds->Select(cbSpeeds->FindNumber(StoredSpeed()));
+    cbDivisions->Select(cbDivisions->FindNumber(StoredDivision()));
+    lbChange(nullptr);
+}
+
+void TfmMain::FormDestroy(QObject *)
+{
+    FSettings.reset();
+}
+
+void TfmMain::lbChange(QObject *)
+{
+    UpdateInfo(lbFiles->fileName().toStdString());
+}
+
+void TfmMain::FillSpeeds()
+{
+    const ComboBox::UpdateBracket bracket(cbSpeeds);
+    cbSpeeds->Clear();
+    for (const dunvari::ListEntry &entry : dunvari::SpeedEntries())
+        cbSpeeds->Append(fromUtf8(entry.caption), entry.number);
+}
+
+void TfmMain::FillDivisions()
+{
+    const ComboBox::UpdateBracket bracket(cbDivisions);
+    cbDivisions->Clear();
+    for (const dunvari::ListEntry &entry : dunvari::DivisionEntries())
+        cbDivisions->Append(fromUtf8(entry.caption), entry.number);
+}
+
+void TfmMain::UpdateInfo(const std::string &path)
+{
+    WindowView view(*this);
+    dunvari::UpdateInfo(path, view);
+}
+
+std::int32_t TfmMain::StoredSpeed()
+{
+    return dunvari::StoredSpeed(*FSettings);
+}
+
+std::int32_t TfmMain::StoredDivision()
+{
+    return dunvari::StoredDivision(*FSettings);
+}
+
+std::int32_t TfmMain::StoredAccuracy()
+{
+    return dunvari::StoredAccuracy(*FSettings);
+}
+
+void TfmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+// The navigator keeps its width and the client panel takes the rest, but never less than its
+// least width: then it reaches past the right edge. Only a navigator wider than the window
+// scrolls the content sideways.
+void TfmMain::layoutControls()
+{
+    const int content = m_navigatorWidth + kSplitterWidth;
+    const bool scrolls = content > width();
+    int height = this->height();
+    int offset = 0;
+    if (scrolls) {
+        const int barHeight = m_scrollBar->sizeHint().height();
+        height -= barHeight;
+        m_scrollBar->setRange(0, content - width());
+        m_scrollBar->setPageStep(width());
+        m_scrollBar->setGeometry(0, height, width(), barHeight);
+        offset = m_scrollBar->value();
+    } else {
+        m_scrollBar->setValue(0);
+    }
+    m_scrollBar->setVisible(scrolls);
+
+    paNavigator->setGeometry(-offset, 0, m_navigatorWidth, height);
+    spVertical->setGeometry(m_navigatorWidth - offset, 0, kSplitterWidth, height);
+    paClient->setGeometry(content - offset, 0, std::max(kClientMinWidth, width() - content),
+                          height);
+}
+
+void TfmMain::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &failure) {
+        ShowFailureBox(QString::fromUtf8(failure.what()), isVisible() ? this : nullptr);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QScrollBar;
+class ComboBox;
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
+class FilterComboBox;
+class Splitter;
+
+namespace dunvari {
+class SettingsStore;
+}
+
+// The program's one window: the file browser on the left and at the top, the speed and unit lists,
+// and the info bar that shows the download estimate for the selected file.
+class TfmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfmMain(QWidget *parent = nullptr);
+    ~TfmMain() override;
+
+    QFrame *paNavigator = nullptr;
+    QFrame *paDrivers = nullptr;
+    DriveComboBox *cbDrivers = nullptr;
+    QFrame *paFolders = nullptr;
+    DirectoryListBox *lbFolders = nullptr;
+    QFrame *paSpeeds = nullptr;
+    ComboBox *cbSpeeds = nullptr;
+    Splitter *spVertical = nullptr;
+    QFrame *paClient = nullptr;
+    FilterComboBox *cbFilters = nullptr;
+    ComboBox *cbDivisions = nullptr;
+    FileListBox *lbFiles = nullptr;
+    QFrame *paInfo = nullptr;
+    QLabel *laSpeedTitle = nullptr;
+    QLabel *laSpeedText = nullptr;
+    QLabel *laSizeTitle = nullptr;
+    QLabel *laSizeText = nullptr;
+    QLabel *laTimeTitle = nullptr;
+    QLabel *laTimeText = nullptr;
+
+    void FormCreate(QObject *sender);
+    void FormDestroy(QObject *sender);
+    void lbChange(QObject *sender);
+
+    void FillSpeeds();
+    void FillDivisions();
+    void UpdateInfo(const std::string &path);
+
+    std::int32_t StoredSpeed();
+    std::int32_t StoredDivision();
+    std::int32_t StoredAccuracy();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void layoutControls();
+    // Runs a handler; a failure that leaves it is shown in the failure box and the program goes on.
+    void guarded(const std::function<void()> &handler);
+
+    std::unique_ptr<dunvari::SettingsStore> FSettings;
+    QScrollBar *m_scrollBar = nullptr;
+    int m_navigatorWidth = 0;
+};

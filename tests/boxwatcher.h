@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+// Answers every modal message box that opens while it lives, as a user would with OK, and
+// remembers what each one showed.
+class BoxWatcher : public QObject
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        int buttons;
+        bool okButton;
+    };
+
+    BoxWatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxWatcher::answer);
+        m_timer.start(5);
+    }
+
+    QList<Box> boxes;
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Box &box : boxes)
+            result << box.text;
+        return result;
+    }
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxes.append({box->windowTitle(), box->text(), box->icon(),
+                      static_cast<int>(box->buttons().size()),
+                      box->button(QMessageBox::Ok) != nullptr});
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer m_timer;
+};

@@ -1,0 +1,64 @@
+#include "boxwatcher.h"
+#include "failurebox.h"
+
+#include <QTest>
+
+class FailureBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Dunvari")); }
+
+    void text_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("latin letter") << QString::fromUtf8("Unable to insert a line")
+                                      << QString::fromUtf8("Unable to insert a line.");
+        QTest::newRow("cyrillic letter")
+            << QString::fromUtf8("Ошибка чтения") << QString::fromUtf8("Ошибка чтения.");
+        QTest::newRow("digit") << QString::fromUtf8("I/O error 21")
+                               << QString::fromUtf8("I/O error 21.");
+        QTest::newRow("colon") << QString::fromUtf8("Failed:") << QString::fromUtf8("Failed:.");
+        QTest::newRow("question mark") << QString::fromUtf8("Why?") << QString::fromUtf8("Why?.");
+        QTest::newRow("full stop") << QString::fromUtf8("Done.") << QString::fromUtf8("Done.");
+        QTest::newRow("exclamation mark")
+            << QString::fromUtf8("Stop!") << QString::fromUtf8("Stop!");
+        QTest::newRow("parenthesis") << QString::fromUtf8("(none)") << QString::fromUtf8("(none)");
+        QTest::newRow("apostrophe") << QString::fromUtf8("Invalid data type for 'Speed'")
+                                    << QString::fromUtf8("Invalid data type for 'Speed'");
+        QTest::newRow("double quote")
+            << QString::fromUtf8("Файл \"a\"") << QString::fromUtf8("Файл \"a\"");
+        QTest::newRow("comma") << QString::fromUtf8("a,") << QString::fromUtf8("a,");
+        QTest::newRow("hyphen") << QString::fromUtf8("a-") << QString::fromUtf8("a-");
+        QTest::newRow("slash") << QString::fromUtf8("a/") << QString::fromUtf8("a/.");
+        QTest::newRow("space") << QString::fromUtf8("trailing ") << QString::fromUtf8("trailing ");
+        QTest::newRow("empty") << QString::fromUtf8("") << QString::fromUtf8("");
+        QTest::newRow("outside the basic plane")
+            << QString::fromUtf8("a\U0001F600") << QString::fromUtf8("a\U0001F600.");
+    }
+
+    void text()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(FailureText(message), shown);
+    }
+
+    void theBoxHasTheTitleTheStopIconAndOneOkButton()
+    {
+        BoxWatcher watcher;
+        ShowFailureBox(QStringLiteral("File access denied"));
+        QCOMPARE(watcher.boxes.size(), 1);
+        const BoxWatcher::Box &box = watcher.boxes.first();
+        QCOMPARE(box.title, QStringLiteral("Dunvari"));
+        QCOMPARE(box.text, QStringLiteral("File access denied."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, 1);
+        QVERIFY(box.okButton);
+    }
+};
+
+QTEST_MAIN(FailureBoxTest)
+#include "failurebox_test.moc"
