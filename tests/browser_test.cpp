@@ -1,0 +1,737 @@
+#include "browseerror.h"
+#include "directorycalls.h"
+#include "directorylistbox.h"
+#include "drivecombobox.h"
+#include "filelistbox.h"
+#include "filesize.h"
+#include "filtercombobox.h"
+#include "namelist.h"
+#include "pathcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const QString kInitialFilter =
+    QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
+
+// The seam: a folder whose path begins with g_refused cannot be entered or read.
+std::string g_refused;
+int g_refusal = EACCES;
+// Reads of "/" are served from this folder, so that a listing of the root needs no files there.
+std::string g_rootStandIn;
+int g_opens = 0;
+
+int RefusingChangeDirectory(const char *path)
+{
+    if (!g_refused.empty() && std::string(path).rfind(g_refused, 0) == 0) {
+        errno = g_refusal;
+        return -1;
+    }
+    return ::chdir(path);
+}
+
+DIR *RefusingOpenDirectory(const char *path)
+{
+    ++g_opens;
+    if (!g_refused.empty() && std::string(path).rfind(g_refused, 0) == 0) {
+        errno = g_refusal;
+        return nullptr;
+    }
+    if (!g_rootStandIn.empty() && std::string(path) == "/")
+        return ::opendir(g_rootStandIn.c_str());
+    return ::opendir(path);
+}
+
+QStringList Texts(const QAbstractItemModel *model)
+{
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data().toString());
+    return texts;
+}
+
+QStringList ComboTexts(const QComboBox &combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts.append(combo.itemText(i));
+    return texts;
+}
+
+} // namespace
+
+class BrowserTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sortsWithoutRegardToCase();
+    void pathsKeepBytesThatAreNotUtf8();
+
+    void constructionListsNothing();
+    void firstReadOfThePathListsOnce();
+    void selectedPathInAFolder();
+    void selectedPathAtTheRoot();
+    void emptyListRaisesOneChange_data();
+    void emptyListRaisesOneChange();
+    void clickOnSelectedFileRaisesNothing();
+    void keyboardMoveRaisesOneChange();
+    void masks_data();
+    void masks();
+    void hiddenFilesAndFoldersNeverListed();
+    void sameFolderListsNothingAnew();
+    void foldersDifferingInCaseAreDifferent();
+    void notUtf8NameIsListedAndMeasured();
+    void refusedFolderRaisesAndKeepsEntries_data();
+    void refusedFolderRaisesAndKeepsEntries();
+
+    void filterText_data();
+    void filterText();
+    void sameMaskListsNothingAnew();
+    void maskDifferingInCaseListsAnew();
+    void emptyMaskEmptiesTheList();
+    void storedFiltersAppliedAtStart();
+    void storedFiltersEqualToInitialChangeNothing_data();
+    void storedFiltersEqualToInitialChangeNothing();
+    void filterWithoutEntriesGivesEveryName();
+
+    void folderListShowsPathAndSubfolders();
+    void folderListOpensOnDoubleClickAndEnter();
+    void folderListRefusalKeepsBothLists();
+
+    void driveChooserOffersMounts();
+    void driveChoiceFailureKeepsNewEntry();
+
+private:
+    void makeFile(const QString &name, qint64 size = 0);
+    void makeFolder(const QString &name);
+    void openInFolder(FileListBox &files, const QString &folder);
+
+    QTemporaryDir *m_temp = nullptr;
+    QString m_root;
+    QString m_startFolder;
+};
+
+void BrowserTest::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_temp = new QTemporaryDir;
+    QVERIFY(m_temp->isValid());
+    m_root = QDir(m_temp->path()).canonicalPath();
+    QVERIFY(QDir::setCurrent(m_root));
+    Calls().changeDirectory = &RefusingChangeDirectory;
+    Calls().openDirectory = &RefusingOpenDirectory;
+    g_refused.clear();
+    g_refusal = EACCES;
+    g_rootStandIn.clear();
+    g_opens = 0;
+}
+
+void BrowserTest::cleanup()
+{
+    g_refused.clear();
+    g_rootStandIn.clear();
+    QDir::setCurrent(m_startFolder);
+    delete m_temp;
+    m_temp = nullptr;
+}
+
+void BrowserTest::makeFile(const QString &name, qint64 size)
+{
+    QFile file(m_root + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(QByteArray(size, 'x')) == size);
+}
+
+void BrowserTest::makeFolder(const QString &name)
+{
+    QVERIFY(QDir(m_root).mkpath(name));
+}
+
+void BrowserTest::openInFolder(FileListBox &files, const QString &folder)
+{
+    QVERIFY(QDir::setCurrent(folder));
+    QCOMPARE(files.fileName(), QString());
+}
+
+void BrowserTest::sortsWithoutRegardToCase()
+{
+    NameList names;
+    for (const char *name : {"b.txt", "A.txt", "a.txt", "C.TXT", "Ärger", "ä", "Б", "а", "10", "9"})
+        names.append(name);
+    names.sort();
+    QStringList sorted;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        sorted.append(
+            QString::fromUtf8(names.at(i).data(), static_cast<qsizetype>(names.at(i).size())));
+    QCOMPARE(sorted,
+             QStringList({"10", "9", "A.txt", "a.txt", "b.txt", "C.TXT", "ä", "Ärger", "а", "Б"}));
+}
+
+void BrowserTest::pathsKeepBytesThatAreNotUtf8()
+{
+    for (const std::string bytes : {std::string("/tmp/plain"), std::string("/tmp/\xff\xfe.txt"),
+                                    std::string("/tmp/\xd0\x90\xd0"), std::string("\xed\xa0\x80x"),
+                                    std::string("/tmp/Архив.zip")}) {
+        QCOMPARE(PathToBytes(PathFromBytes(bytes)), bytes);
+    }
+    QCOMPARE(PathFromBytes("/tmp/Архив.zip"), QStringLiteral("/tmp/Архив.zip"));
+}
+
+void BrowserTest::constructionListsNothing()
+{
+    makeFile("a.txt");
+    DriveComboBox drives;
+    DirectoryListBox folders;
+    FilterComboBox filters;
+    FileListBox files;
+    QSignalSpy changes(&files, &FileListBox::changed);
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    filters.setFileList(&files);
+    QCOMPARE(g_opens, 0);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(files.model()->rowCount(), 0);
+    QCOMPARE(files.directory(), m_root);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(files.mask(), QStringLiteral("*.*"));
+    QCOMPARE(filters.filter(), kInitialFilter);
+}
+
+void BrowserTest::firstReadOfThePathListsOnce()
+{
+    makeFile("b.txt");
+    makeFile("a.txt");
+    FileListBox files;
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QStringList pathsSeenByHandler;
+    connect(&files, &FileListBox::changed, this,
+            [&] { pathsSeenByHandler.append(files.fileName()); });
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(pathsSeenByHandler, QStringList({QString()}));
+    QCOMPARE(Texts(files.model()), QStringList({"a.txt", "b.txt"}));
+    files.show();
+    QCOMPARE(changes.count(), 1);
+}
+
+void BrowserTest::selectedPathInAFolder()
+{
+    makeFolder("Temp");
+    makeFile("Temp/a.zip");
+    makeFile("Temp/b.zip");
+    QVERIFY(QDir::setCurrent(m_root + "/Temp"));
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(1, 0)).center());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), m_root + "/Temp/b.zip");
+}
+
+void BrowserTest::selectedPathAtTheRoot()
+{
+    makeFile("a.zip");
+    g_rootStandIn = m_root.toStdString();
+    QVERIFY(QDir::setCurrent("/"));
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QCOMPARE(files.directory(), QStringLiteral("/"));
+    QCOMPARE(Texts(files.model()), QStringList({"a.zip"}));
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(0, 0)).center());
+    QCOMPARE(files.fileName(), QStringLiteral("/a.zip"));
+}
+
+void BrowserTest::emptyListRaisesOneChange_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("empty folder") << QStringList() << "*.*";
+    QTest::newRow("mask matching nothing") << QStringList({"a.txt", "b.doc"}) << "*.zip";
+    QTest::newRow("only hidden files") << QStringList({".profile"}) << "*.*";
+}
+
+void BrowserTest::emptyListRaisesOneChange()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, mask);
+    for (const QString &name : names)
+        makeFile(name);
+    FileListBox files;
+    files.setMask(mask);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.model()->rowCount(), 0);
+}
+
+void BrowserTest::clickOnSelectedFileRaisesNothing()
+{
+    makeFile("a.txt");
+    makeFile("b.txt");
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    const QPoint first = files.visualRect(files.model()->index(0, 0)).center();
+    const QPoint second = files.visualRect(files.model()->index(1, 0)).center();
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), m_root + "/a.txt");
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      QPoint(5, files.viewport()->height() - 3));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), m_root + "/a.txt");
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(files.fileName(), m_root + "/b.txt");
+}
+
+void BrowserTest::keyboardMoveRaisesOneChange()
+{
+    makeFile("a.txt");
+    makeFile("b.txt");
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(0, 0)).center());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::keyClick(&files, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), m_root + "/b.txt");
+    QTest::keyClick(&files, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+}
+
+void BrowserTest::masks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("archives") << "*.zip;*.rar;*.arj"
+                              << QStringList({"a.ARJ", "b.zip", "c.rar", "D.ZIP", "e.RaR"});
+    QTest::newRow("overlapping patterns")
+        << "*.*;*.zip"
+        << QStringList(
+               {"a.ARJ", "b.zip", "b.zip", "c.rar", "D.ZIP", "D.ZIP", "e.RaR", "notes", "x.txt"});
+    QTest::newRow("blank belongs to the pattern")
+        << "*.zip; *.rar" << QStringList({"b.zip", "D.ZIP"});
+    QTest::newRow("empty patterns match nothing") << ";*.txt;" << QStringList({"x.txt"});
+    QTest::newRow("question mark")
+        << "?.*" << QStringList({"a.ARJ", "b.zip", "c.rar", "D.ZIP", "e.RaR", "x.txt"});
+    QTest::newRow("no extension by star dot star") << "notes.*" << QStringList({"notes"});
+}
+
+void BrowserTest::masks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, listed);
+    for (const char *name : {"x.txt", "D.ZIP", "c.rar", "a.ARJ", "b.zip", "e.RaR", "notes"})
+        makeFile(name);
+    FileListBox files;
+    files.setMask(mask);
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(Texts(files.model()), listed);
+}
+
+void BrowserTest::hiddenFilesAndFoldersNeverListed()
+{
+    makeFile("visible.txt");
+    makeFile(".hidden.txt");
+    makeFolder("folder.txt");
+    makeFolder(".config");
+    makeFile("target.txt");
+    QVERIFY(QFile::link(m_root + "/folder.txt", m_root + "/link-to-folder.txt"));
+    QVERIFY(QFile::link(m_root + "/target.txt", m_root + "/link-to-file.txt"));
+    QVERIFY(QFile::link(m_root + "/missing", m_root + "/broken-link.txt"));
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(Texts(files.model()),
+             QStringList({"broken-link.txt", "link-to-file.txt", "target.txt", "visible.txt"}));
+}
+
+void BrowserTest::sameFolderListsNothingAnew()
+{
+    makeFolder("one");
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    files.setDirectory(m_root);
+    files.setMask(QStringLiteral("*.*"));
+    QCOMPARE(changes.count(), 0);
+    files.setDirectory(m_root + "/one");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.directory(), m_root + "/one");
+    QCOMPARE(QDir::currentPath(), m_root + "/one");
+}
+
+void BrowserTest::foldersDifferingInCaseAreDifferent()
+{
+    makeFolder("a");
+    makeFolder("A");
+    makeFile("A/inside.txt");
+    QVERIFY(QDir::setCurrent(m_root + "/a"));
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    files.setDirectory(m_root + "/A");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Texts(files.model()), QStringList({"inside.txt"}));
+}
+
+void BrowserTest::notUtf8NameIsListedAndMeasured()
+{
+    const std::string name = "bad\xff\xfe.txt";
+    const std::string path = m_root.toStdString() + "/" + name;
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "12345", 5), ssize_t(5));
+    ::close(fd);
+    makeFile("good.txt", 2);
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QCOMPARE(Texts(files.model()),
+             QStringList({QStringLiteral("bad\uFFFD\uFFFD.txt"), "good.txt"}));
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(0, 0)).center());
+    QCOMPARE(PathToBytes(files.fileName()), path);
+    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(5));
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    QCOMPARE(::unlink(path.c_str()), 0);
+}
+
+void BrowserTest::refusedFolderRaisesAndKeepsEntries_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("atRead");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("denied entering") << EACCES << false << "File access denied";
+    QTest::newRow("denied reading") << EACCES << true << "File access denied";
+    QTest::newRow("stale mount") << EIO << false << "I/O error 5";
+    QTest::newRow("no medium") << ENOMEDIUM << true << "I/O error 123";
+}
+
+void BrowserTest::refusedFolderRaisesAndKeepsEntries()
+{
+    QFETCH(int, error);
+    QFETCH(bool, atRead);
+    QFETCH(QString, message);
+    makeFile("kept.txt");
+    makeFolder("locked");
+    makeFile("locked/secret.txt");
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    g_refusal = error;
+    g_refused = (m_root + "/locked").toStdString();
+    if (atRead)
+        Calls().changeDirectory = &::chdir;
+    try {
+        files.setDirectory(m_root + "/locked");
+        QFAIL("no failure raised");
+    } catch (const BrowseError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(e.errorNumber(), error);
+    }
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(files.directory(), m_root);
+    QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
+}
+
+void BrowserTest::filterText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QStringList>("masks");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("initial") << kInitialFilter
+                             << QStringList({"Все файлы (*.*)", "Архивы (*.zip; *.rar; *.arj)"})
+                             << QStringList({"*.*", "*.zip;*.rar;*.arj"}) << "*.*";
+    QTest::newRow("empty") << "" << QStringList() << QStringList() << "*.*";
+    QTest::newRow("blanks only") << "   " << QStringList() << QStringList() << "*.*";
+    QTest::newRow("no bar") << "Text files *.txt" << QStringList() << QStringList() << "*.*";
+    QTest::newRow("description at the end dropped")
+        << "Text|*.txt|Lonely" << QStringList({"Text"}) << QStringList({"*.txt"}) << "*.txt";
+    QTest::newRow("description with empty mask")
+        << "Text|*.txt|Nothing|" << QStringList({"Text", "Nothing"}) << QStringList({"*.txt", ""})
+        << "*.txt";
+    QTest::newRow("blanks kept") << " A | *.a ;*.b" << QStringList({" A "})
+                                 << QStringList({" *.a ;*.b"}) << " *.a ;*.b";
+    QTest::newRow("bars only") << "||" << QStringList({""}) << QStringList({""}) << "";
+}
+
+void BrowserTest::filterText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, masks);
+    QFETCH(QString, mask);
+    FilterComboBox filters;
+    filters.setFilter(QStringLiteral("x|y"));
+    filters.setFilter(text);
+    QCOMPARE(filters.filter(), text);
+    QCOMPARE(ComboTexts(filters), descriptions);
+    QCOMPARE(filters.masks(), masks);
+    QCOMPARE(filters.currentIndex(), descriptions.isEmpty() ? -1 : 0);
+    QCOMPARE(filters.mask(), mask);
+}
+
+void BrowserTest::sameMaskListsNothingAnew()
+{
+    makeFile("a.zip");
+    FilterComboBox filters;
+    FileListBox files;
+    filters.setFileList(&files);
+    filters.setFilter(QStringLiteral("Zip|*.zip|Also zip|*.zip|All|*.*"));
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    filters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filters));
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(filters.currentIndex(), 1);
+    QCOMPARE(changes.count(), 0);
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.mask(), QStringLiteral("*.*"));
+}
+
+void BrowserTest::maskDifferingInCaseListsAnew()
+{
+    makeFile("a.zip");
+    FilterComboBox filters;
+    FileListBox files;
+    filters.setFileList(&files);
+    filters.setFilter(QStringLiteral("Zip|*.zip|ZIP|*.ZIP"));
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    filters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filters));
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.mask(), QStringLiteral("*.ZIP"));
+    QCOMPARE(Texts(files.model()), QStringList({"a.zip"}));
+}
+
+void BrowserTest::emptyMaskEmptiesTheList()
+{
+    makeFile("a.zip");
+    FilterComboBox filters;
+    FileListBox files;
+    filters.setFileList(&files);
+    filters.setFilter(QStringLiteral("All|*.*|Nothing|"));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.model()->rowCount(), 1);
+    filters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filters));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.model()->rowCount(), 0);
+}
+
+void BrowserTest::storedFiltersAppliedAtStart()
+{
+    makeFile("a.zip");
+    makeFile("b.txt");
+    FilterComboBox filters;
+    FileListBox files;
+    filters.setFileList(&files);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    filters.setFilter(QStringLiteral("Text|*.txt|Zip|*.zip"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(g_opens, 0);
+    QCOMPARE(filters.currentIndex(), 0);
+    QCOMPARE(filters.currentText(), QStringLiteral("Text"));
+    QCOMPARE(files.mask(), QStringLiteral("*.txt"));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Texts(files.model()), QStringList({"b.txt"}));
+}
+
+void BrowserTest::storedFiltersEqualToInitialChangeNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("same") << kInitialFilter;
+    QTest::newRow("other letter case") << kInitialFilter.toUpper();
+}
+
+void BrowserTest::storedFiltersEqualToInitialChangeNothing()
+{
+    QFETCH(QString, stored);
+    FilterComboBox filters;
+    FileListBox files;
+    filters.setFileList(&files);
+    filters.setCurrentIndex(1);
+    filters.setFilter(stored);
+    QCOMPARE(filters.filter(), kInitialFilter);
+    QCOMPARE(filters.currentIndex(), 1);
+    QCOMPARE(files.mask(), QStringLiteral("*.*"));
+}
+
+void BrowserTest::filterWithoutEntriesGivesEveryName()
+{
+    makeFile("a.zip");
+    FilterComboBox filters;
+    FileListBox files;
+    filters.setFileList(&files);
+    filters.setFilter(QStringLiteral("Zip|*.zip"));
+    QCOMPARE(files.mask(), QStringLiteral("*.zip"));
+    filters.setFilter(QString());
+    QCOMPARE(filters.count(), 0);
+    QCOMPARE(files.mask(), QStringLiteral("*.*"));
+}
+
+void BrowserTest::folderListShowsPathAndSubfolders()
+{
+    makeFolder("Temp/beta");
+    makeFolder("Temp/Alpha");
+    makeFolder("Temp/.hidden");
+    makeFile("Temp/file.txt");
+    QVERIFY(QFile::link(m_root + "/Temp/Alpha", m_root + "/Temp/gamma-link"));
+    QVERIFY(QDir::setCurrent(m_root + "/Temp"));
+    DirectoryListBox folders;
+    QCOMPARE(folders.model()->rowCount(), 0);
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QStringList expected({"/"});
+    expected += m_root.mid(1).split('/');
+    expected += QStringList({"Temp", "Alpha", "beta", "gamma-link"});
+    QCOMPARE(Texts(folders.model()), expected);
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Temp"));
+    QCOMPARE(folders.directory(), m_root + "/Temp");
+}
+
+void BrowserTest::folderListOpensOnDoubleClickAndEnter()
+{
+    makeFolder("Temp/Alpha");
+    makeFile("Temp/Alpha/in-alpha.txt");
+    makeFile("Temp/in-temp.txt");
+    QVERIFY(QDir::setCurrent(m_root + "/Temp"));
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    const int alphaRow = folders.model()->rowCount() - 1;
+    const QPoint alpha = folders.visualRect(folders.model()->index(alphaRow, 0)).center();
+    QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, alpha);
+    QCOMPARE(folders.directory(), m_root + "/Temp");
+    QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, alpha);
+    QCOMPARE(folders.directory(), m_root + "/Temp/Alpha");
+    QCOMPARE(files.directory(), m_root + "/Temp/Alpha");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Texts(files.model()), QStringList({"in-alpha.txt"}));
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Alpha"));
+
+    // The current folder's own entry opens nothing; its parent does.
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(changes.count(), 1);
+    QTest::keyClick(&folders, Qt::Key_Up);
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(folders.directory(), m_root + "/Temp");
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(Texts(files.model()), QStringList({"in-temp.txt"}));
+
+    QTest::keyClick(&folders, Qt::Key_Home);
+    QTest::keyClick(&folders, Qt::Key_Enter);
+    QCOMPARE(folders.directory(), QStringLiteral("/"));
+    QCOMPARE(files.directory(), QStringLiteral("/"));
+}
+
+void BrowserTest::folderListRefusalKeepsBothLists()
+{
+    makeFolder("locked");
+    makeFile("kept.txt");
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    const QStringList foldersBefore = Texts(folders.model());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QSignalSpy failures(&folders, &DirectoryListBox::failed);
+    g_refused = (m_root + "/locked").toStdString();
+    const QPoint locked =
+        folders.visualRect(folders.model()->index(folders.model()->rowCount() - 1, 0)).center();
+    QTest::mouseClick(folders.viewport(), Qt::LeftButton, {}, locked);
+    QTest::mouseDClick(folders.viewport(), Qt::LeftButton, {}, locked);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(Texts(folders.model()), foldersBefore);
+    QCOMPARE(files.directory(), m_root);
+    QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
+}
+
+void BrowserTest::driveChooserOffersMounts()
+{
+    DriveComboBox drives;
+    const QStringList texts = ComboTexts(drives);
+    QVERIFY(!texts.isEmpty());
+    QVERIFY2(texts.first().startsWith(QStringLiteral("/ [")), qPrintable(texts.first()));
+    for (const QString &text : texts) {
+        QVERIFY2(!text.startsWith(QStringLiteral("/proc")) &&
+                     !text.startsWith(QStringLiteral("/sys")),
+                 qPrintable(text));
+    }
+    QVERIFY(!drives.drive().isEmpty());
+    QVERIFY(m_root.startsWith(drives.drive()));
+    QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drives.drive());
+}
+
+void BrowserTest::driveChoiceFailureKeepsNewEntry()
+{
+    QVERIFY(QDir::setCurrent(m_root));
+    DriveComboBox drives;
+    if (drives.count() < 2)
+        QSKIP("this machine mounts one file system only");
+    DirectoryListBox folders;
+    FileListBox files;
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    int other = drives.currentIndex() == 0 ? 1 : 0;
+    const QString otherDrive = drives.itemData(other).toString();
+    g_refused = otherDrive.toStdString();
+    g_refusal = ENOMEDIUM;
+    QSignalSpy failures(&drives, &DriveComboBox::failed);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    drives.setCurrentIndex(other);
+    emit drives.activated(other);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("I/O error 123"));
+    QCOMPARE(drives.drive(), otherDrive);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(files.directory(), m_root);
+    QCOMPARE(drives.currentIndex(), other);
+    QCOMPARE(changes.count(), 0);
+    emit drives.activated(other);
+    QCOMPARE(failures.count(), 1);
+}
+
+QTEST_MAIN(BrowserTest)
+#include "browser_test.moc"
