@@ -1,0 +1,279 @@
+#include "regfileregistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace dunvari;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
+
+std::string ReadBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path &path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ToUtf16Le(std::string_view utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = c;
+        if (c >= 0xC0) {
+            cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            ++i;
+        }
+        out += static_cast<char>(cp & 0xFF);
+        out += static_cast<char>(cp >> 8);
+    }
+    return out;
+}
+
+class RegFileRegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dunvari-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        file = folder / "registry.reg";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+    std::filesystem::path file;
+};
+
+// An export with other keys and values, in each encoding and line ending a user may have.
+const std::string kOthers = "Windows Registry Editor Version 5.00\r\n"
+                            "\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+                            "\"Name\"=\"Значение\"\r\n"
+                            "\"Bin\"=hex:01,02,\\\r\n"
+                            "  03\r\n"
+                            "@=dword:00000001\r\n"
+                            "\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Orrimet]\r\n"
+                            "\"Speed\"=\"1\"\r\n";
+
+struct KeepCase
+{
+    std::string before;
+    std::string added;
+};
+
+class KeepBytesTest : public RegFileRegistryTest, public ::testing::WithParamInterface<KeepCase>
+{};
+
+TEST_P(KeepBytesTest, AddingTheKeyKeepsEveryByte)
+{
+    WriteBytes(file, GetParam().before);
+    ::chmod(file.c_str(), 0604);
+    {
+        RegFileRegistry registry(file);
+        const auto key = registry.CreateKey(kKey);
+        ASSERT_TRUE(key);
+        EXPECT_FALSE(registry.QueryValue(*key, "Speed"));
+        registry.CloseKey(*key);
+    }
+    EXPECT_EQ(ReadBytes(file), GetParam().before + GetParam().added);
+    struct stat info
+    {};
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+
+    RegFileRegistry again(file);
+    EXPECT_TRUE(again.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), GetParam().before + GetParam().added);
+}
+
+std::string Lf(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, KeepBytesTest,
+    ::testing::Values(
+        KeepCase{kOthers, "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
+        KeepCase{Lf(kOthers), "\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+        KeepCase{"\xEF\xBB\xBF" + kOthers,
+                 "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
+        KeepCase{
+            ToUtf16Le(kOthers),
+            ToUtf16Le("\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
+        KeepCase{ToUtf16Le(kOthers + "\r\n"),
+                 ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
+        KeepCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"}));
+
+TEST_F(RegFileRegistryTest, TruncatedUtf16FileIsNeverWritten)
+{
+    const std::string bytes = ToUtf16Le(kOthers) + "\x0d";
+    WriteBytes(file, bytes);
+    RegFileRegistry registry(file);
+    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(RegFileRegistryTest, EmptyFileIsFilledAndKeepsItsMode)
+{
+    WriteBytes(file, "");
+    ::chmod(file.c_str(), 0644);
+    RegFileRegistry registry(file);
+    EXPECT_TRUE(registry.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n");
+    struct stat info
+    {};
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(RegFileRegistryTest, ReadOnlyEmptyFileIsNotWritten)
+{
+    WriteBytes(file, "");
+    RegFileSeams seams;
+    seams.mayWrite = [](const std::filesystem::path &) { return false; };
+    RegFileRegistry registry(file, seams);
+    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), "");
+}
+
+TEST_F(RegFileRegistryTest, FolderThatCannotBeMadeGivesNoKey)
+{
+    WriteBytes(folder / "blocker", "a file, not a folder");
+    RegFileRegistry registry(folder / "blocker" / "dunvari" / "registry.reg");
+    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(folder / "blocker"), "a file, not a folder");
+}
+
+TEST_F(RegFileRegistryTest, WritesThroughALinkAndKeepsTheLink)
+{
+    const std::filesystem::path real = folder / "real.reg";
+    WriteBytes(real, "REGEDIT4\n");
+    std::filesystem::create_symlink(real, file);
+    RegFileRegistry registry(file);
+    EXPECT_TRUE(registry.CreateKey(kKey));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(ReadBytes(real),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n");
+}
+
+TEST_F(RegFileRegistryTest, HandlesFollowTheFile)
+{
+    WriteBytes(file, "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"
+                     "\"Speed\"=\"9600\"\n");
+    RegFileRegistry registry(file);
+    const auto key = registry.CreateKey("software\\orrimet\\dunvari\\1.0");
+    ASSERT_TRUE(key);
+    const auto second = registry.OpenKey(*key);
+    ASSERT_TRUE(second);
+    const auto info = registry.QueryValue(*second, "speed");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->type, kRegSz);
+    EXPECT_EQ(info->size, 5u);
+    EXPECT_FALSE(registry.ReadValue(*second, "Speed", 4));
+    const auto value = registry.ReadValue(*second, "Speed", 5);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->data, "9600\0"s);
+    registry.CloseKey(*second);
+    EXPECT_FALSE(registry.QueryValue(*second, "Speed"));
+
+    // The key removed from outside: a second handle can no longer be had.
+    WriteBytes(file, "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet]\n");
+    EXPECT_FALSE(registry.OpenKey(*key));
+    registry.CloseKey(*key);
+    EXPECT_FALSE(registry.OpenKey(*key));
+}
+
+TEST_F(RegFileRegistryTest, InvalidKeyPathsAreRefused)
+{
+    RegFileRegistry registry(file);
+    EXPECT_FALSE(registry.CreateKey(""));
+    EXPECT_FALSE(registry.CreateKey("\\SOFTWARE"));
+    EXPECT_FALSE(registry.CreateKey("SOFTWARE\\\\Orrimet"));
+    EXPECT_FALSE(registry.CreateKey("SOFTWARE\\"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(RegFileRegistryTest, NoPlaceGivesNoKey)
+{
+    RegFileRegistry registry("");
+    EXPECT_FALSE(registry.CreateKey(kKey));
+}
+
+struct PathCase
+{
+    const char *registry;
+    const char *xdg;
+    const char *home;
+    const char *expected;
+};
+
+class UserRegistryPathTest : public ::testing::TestWithParam<PathCase>
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"DUNVARI_REGISTRY", "XDG_CONFIG_HOME", "HOME"}) {
+            const char *value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto &[name, value] : saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    static void Set(const char *name, const char *value)
+    {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_P(UserRegistryPathTest, FollowsTheEnvironment)
+{
+    Set("DUNVARI_REGISTRY", GetParam().registry);
+    Set("XDG_CONFIG_HOME", GetParam().xdg);
+    Set("HOME", GetParam().home);
+    EXPECT_EQ(UserRegistryPath(), std::filesystem::path(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, UserRegistryPathTest,
+    ::testing::Values(PathCase{"/r/x.reg", "/cfg", "/home/u", "/r/x.reg"},
+                      PathCase{"", "/cfg", "/home/u", "/cfg/dunvari/registry.reg"},
+                      PathCase{nullptr, "/cfg", "/home/u", "/cfg/dunvari/registry.reg"},
+                      PathCase{nullptr, nullptr, "/home/u", "/home/u/.config/dunvari/registry.reg"},
+                      PathCase{nullptr, "", "/home/u", "/home/u/.config/dunvari/registry.reg"},
+                      PathCase{nullptr, "relative/cfg", "/home/u",
+                               "/home/u/.config/dunvari/registry.reg"}));
+
+} // namespace
