@@ -189,7 +189,7 @@ bool StartsWithFolded(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
         return false;
-    return FoldCase(s.substr(0, prefix.size())) == prefix;
+    return FoldRegistryName(s.substr(0, prefix.size())) == prefix;
 }
 
 std::optional<std::string> ParseHexBytes(std::string_view list)
@@ -293,7 +293,7 @@ std::optional<RegistryValue> ParseData(std::string_view data, bool version5, boo
 std::optional<std::string> ParseKeyPath(std::string_view path)
 {
     const std::size_t slash = path.find('\\');
-    if (FoldCase(path.substr(0, slash)) != kRootName)
+    if (FoldRegistryName(path.substr(0, slash)) != kRootName)
         return std::nullopt;
     if (slash == std::string_view::npos)
         return std::string();
@@ -301,7 +301,7 @@ std::optional<std::string> ParseKeyPath(std::string_view path)
     if (rest.empty() || rest.front() == '\\' || rest.back() == '\\' ||
         rest.find("\\\\") != std::string_view::npos)
         return std::nullopt;
-    return FoldCase(rest);
+    return FoldRegistryName(rest);
 }
 
 // The file's own line ending, as its first line break shows it.
@@ -317,7 +317,7 @@ std::string_view LineEnding(std::string_view decodedText)
 
 } // namespace
 
-std::string FoldCase(std::string_view name)
+std::string FoldRegistryName(std::string_view name)
 {
     std::string out(name);
     for (char &c : out) {
@@ -394,9 +394,9 @@ RegFile ParseRegFile(std::string_view bytes)
         if (!value)
             continue;
         if (deleted)
-            current->values.erase(FoldCase(name));
+            current->values.erase(FoldRegistryName(name));
         else
-            current->values.insert_or_assign(FoldCase(name), std::move(*value));
+            current->values.insert_or_assign(FoldRegistryName(name), std::move(*value));
     }
     return file;
 }
@@ -405,7 +405,7 @@ bool HasKey(const RegFile &file, std::string_view subKey)
 {
     if (!file.isRegistry)
         return false;
-    const std::string folded = FoldCase(subKey);
+    const std::string folded = FoldRegistryName(subKey);
     if (folded.empty() || file.keys.contains(folded))
         return true;
     const std::string prefix = folded + '\\';
@@ -415,10 +415,10 @@ bool HasKey(const RegFile &file, std::string_view subKey)
 
 const RegistryValue *FindValue(const RegFile &file, std::string_view subKey, std::string_view name)
 {
-    const auto key = file.keys.find(FoldCase(subKey));
+    const auto key = file.keys.find(FoldRegistryName(subKey));
     if (key == file.keys.end())
         return nullptr;
-    const auto value = key->second.values.find(FoldCase(name));
+    const auto value = key->second.values.find(FoldRegistryName(name));
     return value == key->second.values.end() ? nullptr : &value->second;
 }
 
@@ -465,7 +465,7 @@ std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_
     RegFile after = ParseRegFile(result);
     if (!HasKey(after, subKey))
         return std::nullopt;
-    after.keys.erase(FoldCase(subKey));
+    after.keys.erase(FoldRegistryName(subKey));
     if (after.keys != before.keys)
         return std::nullopt;
     return result;

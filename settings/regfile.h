@@ -47,6 +47,6 @@ std::string NewRegFile(std::string_view subKey);
 std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_view subKey);
 
 /// Key and value names compare as the registry compares them, without regard to letter case.
-std::string FoldCase(std::string_view name);
+std::string FoldRegistryName(std::string_view name);
 
 } // namespace dunvari

@@ -185,14 +185,14 @@ std::optional<RegistryKey> RegFileRegistry::CreateKey(std::string_view subKey)
         return std::nullopt;
     Refresh();
     if (m_state == State::Registry && HasKey(m_tree, subKey))
-        return NewHandle(FoldCase(subKey));
+        return NewHandle(FoldRegistryName(subKey));
     if (m_state != State::Registry && m_state != State::Missing)
         return std::nullopt;
     if (!AddKey(subKey))
         return std::nullopt;
     Refresh();
     if (m_state == State::Registry && HasKey(m_tree, subKey))
-        return NewHandle(FoldCase(subKey));
+        return NewHandle(FoldRegistryName(subKey));
     return std::nullopt;
 }
 
