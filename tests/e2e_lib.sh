@@ -22,6 +22,9 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
+[[ -z "${APP:-}" ]] || APP=$(realpath "$APP")
+[[ -z "${XCLIENT:-}" ]] || XCLIENT=$(realpath "$XCLIENT")
+
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dunvari-e2e.XXXXXX")
 E2E_PIDS=""
 
@@ -66,13 +69,19 @@ e2e_launch() {
     E2E_PIDS="$E2E_PIDS $E2E_APP_PID"
 }
 
-# Waits for the window titled "Dunvari"; sets E2E_WINDOW to "ID X Y WIDTH HEIGHT".
+# Waits for the window titled "Dunvari"; sets E2E_WINDOW to "ID X Y WIDTH HEIGHT". Gives up at
+# once when the program ends first.
 e2e_wait_window() {
-    local timeout_ms=${1:-30000}
-    E2E_WINDOW=$("$XCLIENT" window Dunvari "$timeout_ms") || {
-        cat "$E2E_TMP/app.log" >&2
-        e2e_fail "no window titled Dunvari"
-    }
+    local timeout_ms=${1:-30000} waited=0
+    while ((waited < timeout_ms)); do
+        if E2E_WINDOW=$("$XCLIENT" window Dunvari 250 2>/dev/null); then
+            return 0
+        fi
+        waited=$((waited + 250))
+        e2e_running "$E2E_APP_PID" || break
+    done
+    cat "$E2E_TMP/app.log" >&2
+    e2e_fail "no window titled Dunvari"
 }
 
 # True while the process runs; an ended child stays a zombie until waited for.

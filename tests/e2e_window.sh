@@ -33,8 +33,10 @@ e2e_start_and_close "$workdir" "$APP"
 check_window
 [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit code $E2E_APP_STATUS after close"
 [[ -s "$DUNVARI_REGISTRY" ]] || e2e_fail "the first start did not create the registry file"
-grep -aq 'Orrimet' "$DUNVARI_REGISTRY" && grep -aq 'Dunvari' "$DUNVARI_REGISTRY" ||
-    e2e_fail "the registry file lacks the program's key: $(cat -A "$DUNVARI_REGISTRY")"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n' \
+    >"$E2E_TMP/expected.reg"
+cmp "$E2E_TMP/expected.reg" "$DUNVARI_REGISTRY" ||
+    e2e_fail "the new registry file holds: $(cat -A "$DUNVARI_REGISTRY")"
 check_only_registry_file
 cp -p "$DUNVARI_REGISTRY" "$E2E_TMP/after-first.reg"
 identity=$(stat -c '%i %y %s' "$DUNVARI_REGISTRY")
@@ -48,6 +50,29 @@ check_window
 cmp "$E2E_TMP/after-first.reg" "$DUNVARI_REGISTRY" || e2e_fail "the second start changed the registry file"
 [[ "$(stat -c '%i %y %s' "$DUNVARI_REGISTRY")" == "$identity" ]] ||
     e2e_fail "the second start rewrote the registry file"
+check_only_registry_file
+
+echo "== A file of another program's keys: the key is appended, the rest kept byte for byte"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"Name"="Значение"\r\n' >"$DUNVARI_REGISTRY"
+cp "$DUNVARI_REGISTRY" "$E2E_TMP/expected.reg"
+printf '\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n' >>"$E2E_TMP/expected.reg"
+e2e_start_and_close "$workdir" "$APP"
+[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit code $E2E_APP_STATUS"
+cmp "$E2E_TMP/expected.reg" "$DUNVARI_REGISTRY" ||
+    e2e_fail "the registry file now holds: $(cat -A "$DUNVARI_REGISTRY")"
+check_only_registry_file
+
+echo "== The key present with values: nothing written"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orrimet\\Dunvari\\1.0]\n"Speed"="57600"\n"Division"="3"\n' \
+    >"$DUNVARI_REGISTRY"
+cp -p "$DUNVARI_REGISTRY" "$E2E_TMP/expected.reg"
+identity=$(stat -c '%i %y %s' "$DUNVARI_REGISTRY")
+e2e_start_and_close "$workdir" "$APP"
+check_window
+[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit code $E2E_APP_STATUS"
+cmp "$E2E_TMP/expected.reg" "$DUNVARI_REGISTRY" || e2e_fail "the start changed the registry file"
+[[ "$(stat -c '%i %y %s' "$DUNVARI_REGISTRY")" == "$identity" ]] ||
+    e2e_fail "the start rewrote the registry file"
 check_only_registry_file
 
 echo "PASS"
