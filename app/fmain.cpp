@@ -8,6 +8,7 @@
 #include "filelistbox.h"
 #include "filesize.h"
 #include "filtercombobox.h"
+#include "infolabel.h"
 #include "numberformat.h"
 #include "settingsstore.h"
 #include "splitter.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 class QFrame;
-class QLabel;
+class InfoLabel;
 class QScrollBar;
 class ComboBox;
 class DirectoryListBox;
@@ -43,12 +43,12 @@ public:
     ComboBox *cbDivisions = nullptr;
     FileListBox *lbFiles = nullptr;
     QFrame *paInfo = nullptr;
-    QLabel *laSpeedTitle = nullptr;
-    QLabel *laSpeedText = nullptr;
-    QLabel *laSizeTitle = nullptr;
-    QLabel *laSizeText = nullptr;
-    QLabel *laTimeTitle = nullptr;
-    QLabel *laTimeText = nullptr;
+    InfoLabel *laSpeedTitle = nullptr;
+    InfoLabel *laSpeedText = nullptr;
+    InfoLabel *laSizeTitle = nullptr;
+    InfoLabel *laSizeText = nullptr;
+    InfoLabel *laTimeTitle = nullptr;
+    InfoLabel *laTimeText = nullptr;
 
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
