@@ -31,11 +31,12 @@ public:
     virtual void SetTimeText(const std::string &text) = 0;
 };
 
-/// Seconds to send size bytes at speed bits per second, halves to the even neighbour.
-/// Raises std::domain_error for a speed of 0 or below.
+/// Seconds to send size bytes at speed bits per second, halves to the even neighbour, exact for
+/// every size. Raises std::domain_error for a speed of 0 or below and std::overflow_error when
+/// the count does not fit 64 bits.
 std::int64_t DownloadSeconds(std::int64_t size, std::int32_t speed);
 
-/// The speed text of the info bar, such as "28800 бод,".
+/// The speed text of the info bar, such as "28800 бод,"; a negative speed keeps its sign.
 std::string FormatSpeed(std::int32_t speed);
 
 /// Recomputes the three texts for the file at path. A failure to settle the speed leaves every
