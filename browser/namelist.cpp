@@ -23,12 +23,19 @@ std::string_view NameList::at(std::size_t row) const
 
 void NameList::sort()
 {
-    // The first eight bytes of each fold key, big-endian, settle most comparisons without touching
-    // the keys themselves.
+    // The first sixteen bytes of each fold key, big-endian, settle most comparisons without
+    // touching the keys themselves, which would cost a cache miss each in a large folder.
     struct Entry
     {
-        std::uint64_t prefix;
+        std::uint64_t high;
+        std::uint64_t low;
         std::uint32_t index;
+    };
+    const auto bigEndian = [](std::string_view key, std::size_t from) {
+        std::uint64_t word = 0;
+        for (std::size_t i = from; i < from + 8; ++i)
+            word = (word << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        return word;
     };
     std::string keys;
     keys.reserve(m_text.size());
@@ -41,12 +48,9 @@ void NameList::sort()
         const std::string_view name =
             std::string_view(m_text).substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
         const std::string key = dunvari::FoldCase(name);
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
         keys.append(key);
         keyStarts.push_back(static_cast<std::uint32_t>(keys.size()));
-        entries.push_back({prefix, index});
+        entries.push_back({bigEndian(key, 0), bigEndian(key, 8), index});
     }
     const auto keyOf = [&](std::uint32_t index) {
         return std::string_view(keys).substr(keyStarts[index],
@@ -57,8 +61,10 @@ void NameList::sort()
                                                m_starts[index + 1] - m_starts[index]);
     };
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
         if (const int byKey = keyOf(a.index).compare(keyOf(b.index)); byKey != 0)
             return byKey < 0;
         if (const int byName = nameOf(a.index).compare(nameOf(b.index)); byName != 0)
@@ -67,6 +73,10 @@ void NameList::sort()
     });
     for (std::size_t row = 0; row < entries.size(); ++row)
         m_order[row] = entries[row].index;
+    // Growth by doubling may have left up to half of each buffer unused.
+    m_text.shrink_to_fit();
+    m_starts.shrink_to_fit();
+    m_order.shrink_to_fit();
 }
 
 std::size_t NameList::bytes() const
