@@ -132,13 +132,16 @@ Encoding DetectEncoding(std::string_view bytes)
     return bytes.starts_with(kUtf16Bom) ? Encoding::Utf16Le : Encoding::Utf8;
 }
 
-std::string DecodeText(std::string_view bytes)
+// The file's text in UTF-8: a view of bytes, or of decoded when it had to be converted.
+std::string_view DecodeText(std::string_view bytes, std::string &decoded)
 {
-    if (DetectEncoding(bytes) == Encoding::Utf16Le)
-        return Utf16LeToUtf8(bytes.substr(kUtf16Bom.size()));
+    if (DetectEncoding(bytes) == Encoding::Utf16Le) {
+        decoded = Utf16LeToUtf8(bytes.substr(kUtf16Bom.size()));
+        return decoded;
+    }
     if (bytes.starts_with(kUtf8Bom))
         bytes.remove_prefix(kUtf8Bom.size());
-    return std::string(bytes);
+    return bytes;
 }
 
 // Splits text into lines at "\n"; a line keeps no terminator.
@@ -330,7 +333,8 @@ std::string FoldRegistryName(std::string_view name)
 RegFile ParseRegFile(std::string_view bytes)
 {
     RegFile file;
-    const std::string text = DecodeText(bytes);
+    std::string decoded;
+    const std::string_view text = DecodeText(bytes, decoded);
     LineReader lines(text);
     std::string_view line;
     if (!lines.Next(line))
@@ -437,7 +441,8 @@ std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_
     // An odd byte count would put every appended character out of step.
     if (encoding == Encoding::Utf16Le && bytes.size() % 2 != 0)
         return std::nullopt;
-    const std::string text = DecodeText(bytes);
+    std::string decoded;
+    const std::string_view text = DecodeText(bytes, decoded);
     const std::string_view eol = LineEnding(text);
 
     std::string suffix;
