@@ -140,6 +140,30 @@ private slots:
         }
     }
 
+    void controlsAreNamedAndSpeakable()
+    {
+        TfmMain window;
+        const QList<QPair<QWidget *, QString>> fields = {
+            {window.paNavigator, "paNavigator"}, {window.paDrivers, "paDrivers"},
+            {window.cbDrivers, "cbDrivers"},     {window.paFolders, "paFolders"},
+            {window.lbFolders, "lbFolders"},     {window.paSpeeds, "paSpeeds"},
+            {window.cbSpeeds, "cbSpeeds"},       {window.spVertical, "spVertical"},
+            {window.paClient, "paClient"},       {window.cbFilters, "cbFilters"},
+            {window.cbDivisions, "cbDivisions"}, {window.lbFiles, "lbFiles"},
+            {window.paInfo, "paInfo"},           {window.laSpeedTitle, "laSpeedTitle"},
+            {window.laSpeedText, "laSpeedText"}, {window.laSizeTitle, "laSizeTitle"},
+            {window.laSizeText, "laSizeText"},   {window.laTimeTitle, "laTimeTitle"},
+            {window.laTimeText, "laTimeText"}};
+        for (const auto &[control, name] : fields) {
+            QCOMPARE(control->objectName(), name);
+            QCOMPARE(control->focusPolicy() != Qt::NoFocus,
+                     name.startsWith("cb") || name.startsWith("lb"));
+            // A label's accessible name would hide its text from a screen reader.
+            QCOMPARE(control->accessibleName().isEmpty(),
+                     !name.startsWith("cb") && !name.startsWith("lb"));
+        }
+    }
+
     void theWindowKeepsItsLeastSize()
     {
         TfmMain window;
@@ -385,6 +409,15 @@ private slots:
         clickFile(window.lbFiles, QStringLiteral("small.txt"));
         clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1\u00a0024,00 Кб,"));
+
+        // The system's announcement of a change reloads the user's own separators.
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        clickFile(window.lbFiles, QStringLiteral("small.txt"));
+        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        const QLocale user = QLocale::system();
+        QCOMPARE(window.laSizeText->text(),
+                 "1" + user.groupSeparator() + "024" + user.decimalPoint() + "00 Кб,");
     }
 
     void closingWritesNothing()
