@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -396,6 +397,21 @@ TEST_F(EstimateUpdateFilesTest, RealFile)
     UpdateInfo(path, view);
     EXPECT_EQ(view.sizeText, "1 024.00 Кб,");
     EXPECT_EQ(view.timeText, "00:04:51");
+}
+
+TEST_F(EstimateUpdateFilesTest, SparseFileOfFiveGigabytes)
+{
+    const std::string path = root + "/big.bin";
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 5368709120), 0);
+    close(fd);
+    view.selectedSpeed = 28800;
+    UpdateInfo(path, view);
+    EXPECT_EQ(view.sizeText, "5.00 Гб,");
+    EXPECT_EQ(view.timeText, "414:15:08");
+    UpdateInfo(root + "/*.BIN", view);
+    EXPECT_EQ(view.sizeText, "5.00 Гб,");
 }
 
 } // namespace
