@@ -5,6 +5,9 @@
 //       waits for a viewable window named TITLE; prints "ID X Y WIDTH HEIGHT" of its client area
 //   dunvari_xclient close ID
 //       sends WM_DELETE_WINDOW, the request a close button makes
+//   dunvari_xclient keys ID ROUNDS KEY...
+//       gives window ID the input focus and types the keys (X key names, "Shift+" allowed)
+//       ROUNDS times through the XTEST extension, as a keyboard would
 //   dunvari_xclient paint TIMEOUT_MS PROGRAM [ARGS...]
 //       starts PROGRAM, prints the microseconds to its first paint, closes its window, waits for
 //       it and prints its exit status: "PAINT_US STATUS"
@@ -263,6 +266,107 @@ int commandPaint(int timeoutMs, char **argv)
     return painted ? 0 : 1;
 }
 
+// Like DAMAGE, XTEST has no XCB binding in the packages at hand; FakeInput is all it takes.
+xcb_extension_t xtestExtension = {"XTEST", 0};
+
+struct FakeInput
+{
+    std::uint8_t major = 0, minor = 2;
+    std::uint16_t length = 0;
+    std::uint8_t type = 0, detail = 0;
+    std::uint16_t pad2 = 0;
+    std::uint32_t time = XCB_CURRENT_TIME, root = XCB_NONE;
+    std::uint32_t pad3[2] = {};
+    std::int16_t rootX = 0, rootY = 0;
+    std::uint32_t pad6 = 0;
+    std::uint16_t pad7 = 0;
+    std::uint8_t pad8 = 0, deviceId = 0;
+};
+static_assert(sizeof(FakeInput) == 36);
+
+void fakeInput(xcb_connection_t *c, std::uint8_t type, std::uint8_t detail)
+{
+    FakeInput request;
+    request.type = type;
+    request.detail = detail;
+    iovec parts[3] = {};
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_protocol_request_t protocol{1, &xtestExtension, 2, 1};
+    xcb_send_request(c, 0, &parts[2], &protocol);
+}
+
+struct KeyNames
+{
+    const char *name;
+    std::uint32_t keysym;
+};
+
+constexpr KeyNames kKeys[] = {{"Tab", 0xff09},    {"Up", 0xff52},       {"Down", 0xff54},
+                              {"Home", 0xff50},   {"End", 0xff57},      {"Prior", 0xff55},
+                              {"Next", 0xff56},   {"Shift", 0xffe1},    {"Return", 0xff0d},
+                              {"Escape", 0xff1b}, {"BackSpace", 0xff08}};
+
+std::uint8_t keycodeOf(xcb_connection_t *c, const std::string &name)
+{
+    std::uint32_t keysym = 0;
+    for (const auto &key : kKeys) {
+        if (name == key.name)
+            keysym = key.keysym;
+    }
+    if (keysym == 0)
+        fail("unknown key " + name);
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto map = own(xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr));
+    if (!map)
+        fail("no keyboard mapping");
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    for (int code = 0; code < count; ++code) {
+        if (syms[code * map->keysyms_per_keycode] == keysym)
+            return static_cast<std::uint8_t>(setup->min_keycode + code);
+    }
+    fail("no keycode for " + name);
+}
+
+int commandKeys(const std::string &id, int rounds, int count, char **names)
+{
+    xcb_connection_t *c = connectDisplay();
+    const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(c, &xtestExtension);
+    if (!xtest || !xtest->present)
+        fail("the X server has no XTEST extension");
+    const auto window = static_cast<xcb_window_t>(std::stoul(id, nullptr, 0));
+    // What a window manager does when the user activates a window.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const std::uint8_t shift = keycodeOf(c, "Shift");
+    std::vector<std::pair<bool, std::uint8_t>> keys;
+    for (int i = 0; i < count; ++i) {
+        std::string name = names[i];
+        const bool shifted = name.starts_with("Shift+");
+        keys.emplace_back(shifted, keycodeOf(c, shifted ? name.substr(6) : name));
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto &[shifted, code] : keys) {
+            if (shifted)
+                fakeInput(c, XCB_KEY_PRESS, shift);
+            fakeInput(c, XCB_KEY_PRESS, code);
+            fakeInput(c, XCB_KEY_RELEASE, code);
+            if (shifted)
+                fakeInput(c, XCB_KEY_RELEASE, shift);
+            // A round trip per key keeps the program's queue short, as a typist would.
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    xcb_disconnect(c);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -272,9 +376,11 @@ int main(int argc, char **argv)
         return commandWindow(argv[2], std::atoi(argv[3]));
     if (command == "close" && argc == 3)
         return commandClose(argv[2]);
+    if (command == "keys" && argc >= 5)
+        return commandKeys(argv[2], std::atoi(argv[3]), argc - 4, argv + 4);
     if (command == "paint" && argc >= 4)
         return commandPaint(std::atoi(argv[2]), argv + 3);
     std::fprintf(stderr, "usage: dunvari_xclient window TITLE TIMEOUT_MS | close ID | "
-                         "paint TIMEOUT_MS PROGRAM [ARGS...]\n");
+                         "keys ID ROUNDS KEY... | paint TIMEOUT_MS PROGRAM [ARGS...]\n");
     return 2;
 }
