@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <string>
 #include <vector>
 
 enum class DriveKind
@@ -20,6 +22,16 @@ struct Drive
     QString text;
     DriveKind kind;
 };
+
+// Where MountedDrives looks; tests replace these to describe a machine of their own.
+struct MountSources
+{
+    std::string (*mountTable)();                            // as /proc/self/mountinfo
+    std::map<std::string, std::string> (*labelsByDevice)(); // device path to volume label
+    bool (*isRemovable)(const std::string &device);
+};
+
+MountSources &MountCalls();
 
 // The mounted file systems that hold a user's files, in the order of their mount points; kernel
 // pseudo file systems are left out. Reads no removable medium.

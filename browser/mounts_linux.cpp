@@ -41,13 +41,18 @@ std::string Unescape(std::string_view text)
     return result;
 }
 
-std::vector<MountLine> ReadMountInfo()
+std::string ReadMountTable()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
-    std::vector<MountLine> lines;
     if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+        return {};
+    return file.readAll().toStdString();
+}
+
+std::vector<MountLine> ParseMountTable(const std::string &table)
+{
+    std::vector<MountLine> lines;
+    for (const QByteArray &line : QByteArray::fromStdString(table).split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         const qsizetype separator = fields.indexOf("-");
         if (fields.size() < 5 || separator < 0 || separator + 2 >= fields.size())
@@ -69,7 +74,7 @@ std::string RealPath(const std::string &path)
 }
 
 // Labels come from udev's by-label links, which name the label with \xNN escapes.
-std::map<std::string, std::string> LabelsByDevice()
+std::map<std::string, std::string> ReadLabelsByDevice()
 {
     std::map<std::string, std::string> labels;
     const QDir byLabel(QStringLiteral("/dev/disk/by-label"));
@@ -90,7 +95,7 @@ std::map<std::string, std::string> LabelsByDevice()
     return labels;
 }
 
-bool IsRemovable(const std::string &device)
+bool ReadIsRemovable(const std::string &device)
 {
     const std::string name = device.substr(device.rfind('/') + 1);
     const std::string block = "/sys/class/block/" + name;
@@ -134,9 +139,15 @@ QString LabelText(const std::string &label)
 
 } // namespace
 
+MountSources &MountCalls()
+{
+    static MountSources sources{&ReadMountTable, &ReadLabelsByDevice, &ReadIsRemovable};
+    return sources;
+}
+
 std::vector<Drive> MountedDrives()
 {
-    const std::vector<MountLine> lines = ReadMountInfo();
+    const std::vector<MountLine> lines = ParseMountTable(MountCalls().mountTable());
     std::map<std::string, std::string> labels;
     bool labelsRead = false;
     // A later line for the same mount point hides the earlier one.
@@ -157,12 +168,12 @@ std::vector<Drive> MountedDrives()
             const std::string device = RealPath(line.source);
             const bool optical = line.type == "iso9660" || line.type == "udf" ||
                                  device.compare(0, 7, "/dev/sr") == 0;
-            if (!optical && !root && IsRemovable(device)) {
+            if (!optical && !root && MountCalls().isRemovable(device)) {
                 drive = Drive{mountPoint, {}, DriveKind::Removable};
             } else if (root || IsFolder(line.mountPoint)) {
                 // Files bound over files (a container's /etc/hosts) are mounts too, but not drives.
                 if (!labelsRead) {
-                    labels = LabelsByDevice();
+                    labels = MountCalls().labelsByDevice();
                     labelsRead = true;
                 }
                 const auto label = labels.find(device);

@@ -5,6 +5,7 @@
 #include "filelistbox.h"
 #include "filesize.h"
 #include "filtercombobox.h"
+#include "mounts.h"
 #include "namelist.h"
 #include "pathcodec.h"
 
@@ -50,6 +51,23 @@ DIR *RefusingOpenDirectory(const char *path)
     if (!g_rootStandIn.empty() && std::string(path) == "/")
         return ::opendir(g_rootStandIn.c_str());
     return ::opendir(path);
+}
+
+std::string g_mountTable;
+
+std::string FakeMountTable()
+{
+    return g_mountTable;
+}
+
+std::map<std::string, std::string> FakeLabels()
+{
+    return {{"/dev/sda1", "rootfs"}, {"/dev/sda2", "Data"}, {"/dev/sr0", "Ubuntu 24"}};
+}
+
+bool FakeRemovable(const std::string &device)
+{
+    return device == "/dev/sdb1";
 }
 
 QStringList Texts(const QAbstractItemModel *model)
@@ -113,12 +131,14 @@ private slots:
     void folderListRefusalKeepsBothLists();
 
     void driveChooserOffersMounts();
+    void drivesFromMountTable();
+    void choosingADriveMovesTheFolderList();
     void driveChoiceFailureKeepsNewEntry();
 
 private:
     void makeFile(const QString &name, qint64 size = 0);
     void makeFolder(const QString &name);
-    void openInFolder(FileListBox &files, const QString &folder);
+    void useFakeMounts();
 
     QTemporaryDir *m_temp = nullptr;
     QString m_root;
@@ -127,6 +147,8 @@ private:
 
 void BrowserTest::init()
 {
+    static const MountSources systemMounts = MountCalls();
+    MountCalls() = systemMounts;
     m_startFolder = QDir::currentPath();
     m_temp = new QTemporaryDir;
     QVERIFY(m_temp->isValid());
@@ -142,6 +164,7 @@ void BrowserTest::init()
 
 void BrowserTest::cleanup()
 {
+
     g_refused.clear();
     g_rootStandIn.clear();
     QDir::setCurrent(m_startFolder);
@@ -161,10 +184,33 @@ void BrowserTest::makeFolder(const QString &name)
     QVERIFY(QDir(m_root).mkpath(name));
 }
 
-void BrowserTest::openInFolder(FileListBox &files, const QString &folder)
+void BrowserTest::useFakeMounts()
 {
-    QVERIFY(QDir::setCurrent(folder));
-    QCOMPARE(files.fileName(), QString());
+    for (const char *folder :
+         {"media/usb", "mnt/share", "media/cdrom", "ram", "data disk", "nfs", "work"})
+        makeFolder(folder);
+    makeFile("hosts");
+    const QString r = m_root;
+    g_mountTable = QStringLiteral("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                  "23 22 0:21 / /proc rw - proc proc rw\n"
+                                  "24 22 0:22 / /sys rw - sysfs sysfs rw\n"
+                                  "25 24 0:23 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                                  "26 22 0:5 / /dev rw - devtmpfs udev rw\n"
+                                  "27 22 0:25 / /run rw - tmpfs tmpfs rw\n"
+                                  "28 22 8:17 / %1/media/usb rw - vfat /dev/sdb1 rw\n"
+                                  "29 22 0:40 / %1/mnt/share rw - cifs //server/Share rw\n"
+                                  "30 22 11:0 / %1/media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                                  "31 22 0:41 / %1/ram rw - tmpfs tmpfs rw\n"
+                                  "32 22 8:2 / %1/data\\040disk rw - ext4 /dev/sda2 rw\n"
+                                  "33 22 8:1 /etc/hosts %1/hosts rw - ext4 /dev/sda1 rw\n"
+                                  "34 22 0:42 / %1/nfs rw - nfs4 fileserver:/export/home rw\n"
+                                  "35 22 0:43 / %1/gone rw - ext4 /dev/sda3 rw\n"
+                                  "36 22 0:44 / %1/gone rw - proc proc rw\n")
+                       .arg(r)
+                       .toStdString();
+    MountCalls().mountTable = &FakeMountTable;
+    MountCalls().labelsByDevice = &FakeLabels;
+    MountCalls().isRemovable = &FakeRemovable;
 }
 
 void BrowserTest::sortsWithoutRegardToCase()
@@ -703,12 +749,57 @@ void BrowserTest::driveChooserOffersMounts()
     QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drives.drive());
 }
 
+void BrowserTest::drivesFromMountTable()
+{
+    useFakeMounts();
+    const std::vector<Drive> drives = MountedDrives();
+    QStringList texts;
+    QList<int> kinds;
+    for (const Drive &drive : drives) {
+        texts.append(drive.text);
+        kinds.append(static_cast<int>(drive.kind));
+    }
+    QCOMPARE(texts, QStringList({"/ [ROOTFS]", m_root + "/data disk [DATA]",
+                                 m_root + "/media/cdrom [UBUNTU 24]", m_root + "/media/usb",
+                                 m_root + "/mnt/share //SERVER/SHARE",
+                                 m_root + "/nfs FILESERVER:/EXPORT/HOME", m_root + "/ram []"}));
+    QCOMPARE(kinds,
+             QList<int>({int(DriveKind::Fixed), int(DriveKind::Fixed), int(DriveKind::Optical),
+                         int(DriveKind::Removable), int(DriveKind::Network),
+                         int(DriveKind::Network), int(DriveKind::Ram)}));
+    QCOMPARE(drives[1].mountPoint, m_root + "/data disk");
+}
+
+void BrowserTest::choosingADriveMovesTheFolderList()
+{
+    useFakeMounts();
+    makeFile("ram/in-ram.txt");
+    QVERIFY(QDir::setCurrent(m_root + "/work"));
+    DriveComboBox drives;
+    DirectoryListBox folders;
+    FileListBox files;
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    QCOMPARE(drives.currentText(), QStringLiteral("/ [ROOTFS]"));
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    QCOMPARE(drives.itemIcon(0).isNull(), false);
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(drives.drive(), m_root + "/ram");
+    QCOMPARE(folders.directory(), m_root + "/ram");
+    QCOMPARE(files.directory(), m_root + "/ram");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
+}
+
 void BrowserTest::driveChoiceFailureKeepsNewEntry()
 {
+    useFakeMounts();
     QVERIFY(QDir::setCurrent(m_root));
     DriveComboBox drives;
-    if (drives.count() < 2)
-        QSKIP("this machine mounts one file system only");
     DirectoryListBox folders;
     FileListBox files;
     drives.setDirList(&folders);
