@@ -1,4 +1,5 @@
 #include "browseerror.h"
+#include "browserpictures.h"
 #include "directorycalls.h"
 #include "directorylistbox.h"
 #include "drivecombobox.h"
@@ -97,6 +98,9 @@ private slots:
     void cleanup();
 
     void sortsWithoutRegardToCase();
+    void errorMessages_data();
+    void errorMessages();
+    void picturesHaveFallbacks();
     void pathsKeepBytesThatAreNotUtf8();
 
     void constructionListsNothing();
@@ -225,6 +229,40 @@ void BrowserTest::sortsWithoutRegardToCase()
             QString::fromUtf8(names.at(i).data(), static_cast<qsizetype>(names.at(i).size())));
     QCOMPARE(sorted,
              QStringList({"10", "9", "A.txt", "a.txt", "b.txt", "C.TXT", "ä", "Ärger", "а", "Б"}));
+}
+
+void BrowserTest::errorMessages_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << ENOENT << "File not found";
+    QTest::newRow("not a folder") << ENOTDIR << "File not found";
+    QTest::newRow("denied") << EACCES << "File access denied";
+    QTest::newRow("not permitted") << EPERM << "File access denied";
+    QTest::newRow("input/output") << EIO << "I/O error 5";
+    QTest::newRow("stale network handle") << ESTALE << "I/O error 116";
+    QTest::newRow("no medium") << ENOMEDIUM << "I/O error 123";
+}
+
+void BrowserTest::errorMessages()
+{
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QCOMPARE(QString::fromUtf8(BrowseError(error).what()), message);
+}
+
+void BrowserTest::picturesHaveFallbacks()
+{
+    for (const BrowserPicture picture :
+         {BrowserPicture::Floppy, BrowserPicture::Hard, BrowserPicture::Network,
+          BrowserPicture::Cdrom, BrowserPicture::Ram}) {
+        QVERIFY(!PictureFor(picture).pixmap(kDrivePictureSize).isNull());
+    }
+    for (const BrowserPicture picture : {BrowserPicture::OpenFolder, BrowserPicture::CurrentFolder,
+                                         BrowserPicture::ClosedFolder}) {
+        QVERIFY(!PictureFor(picture).pixmap(kFolderPictureSize).isNull());
+    }
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.svg")));
 }
 
 void BrowserTest::pathsKeepBytesThatAreNotUtf8()
