@@ -20,7 +20,12 @@ endfunction()
 
 dunvari_add_e2e(e2e_window TIMEOUT 120)
 dunvari_add_e2e(e2e_write_audit TIMEOUT 180)
-dunvari_add_e2e(e2e_crash_safety TIMEOUT 300 ARGS 40)
+# A sanitizer build starts several times slower, so it is killed fewer times.
+if(DUNVARI_SANITIZE)
+    dunvari_add_e2e(e2e_crash_safety TIMEOUT 400 ARGS 20)
+else()
+    dunvari_add_e2e(e2e_crash_safety TIMEOUT 400 ARGS 40)
+endif()
 
 add_test(NAME e2e_install
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_install.sh ${PROJECT_BINARY_DIR})

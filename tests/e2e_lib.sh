@@ -25,6 +25,9 @@ trap 'exit 130' INT TERM HUP
 [[ -z "${APP:-}" ]] || APP=$(realpath "$APP")
 [[ -z "${XCLIENT:-}" ]] || XCLIENT=$(realpath "$XCLIENT")
 
+# Under LeakSanitizer, the system libraries' own leaks are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}${LSAN_OPTIONS:+:}suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/e2e_lsan.supp"
+
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/dunvari-e2e.XXXXXX")
 E2E_PIDS=""
 
@@ -39,6 +42,9 @@ e2e_start_xvfb() {
         if [[ -s "$fifo" ]] && grep -q '^[0-9]\+$' "$fifo"; then
             export DISPLAY=":$(head -n1 "$fifo")"
             unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY
+            # A desktop session has one; without it Qt would make its own under /tmp.
+            export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+            mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
             return 0
         fi
         kill -0 $! 2>/dev/null || break
