@@ -169,6 +169,19 @@ TEST_F(SettingsStoreTest, Utf16ExportWithCyrillicAndExpandableTextReadsRight)
     EXPECT_EQ(writes, 0);
 }
 
+TEST_F(SettingsStoreTest, TruncatedUtf16ExportGivesWhatItHolds)
+{
+    const std::string bytes = ToUtf16Le(std::string(kHeader) + "\"Speed\"=\"57600\"\r\n"
+                                                               "\"Division\"=\"1\"\r\n\"Accu") +
+                              "\x22";
+    WriteBytes(file, bytes);
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 57600);
+    EXPECT_EQ(StoredDivision(store), 1);
+    EXPECT_EQ(StoredAccuracy(store), 2);
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
 TEST_F(SettingsStoreTest, NamesCompareWithoutRegardToCase)
 {
     WriteBytes(file, "REGEDIT4\n\n[hkey_current_user\\software\\ORRIMET\\dunvari\\1.0]\n"
