@@ -143,7 +143,8 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     struct stat info
     {};
     std::string content;
-    switch (ReadWholeFile(target, bytes, info)) {
+    const ReadResult read = ReadWholeFile(target, bytes, info);
+    switch (read) {
     case ReadResult::Failed:
         return false;
     case ReadResult::Missing:
@@ -163,7 +164,21 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
         }
         break;
     }
-    return WriteFileAtomically(target, content, 0600, m_seams.steps);
+    // An edit saved from outside while the new file was written must not be lost: the file
+    // is replaced only while it is still the one that was read.
+    WriteSteps steps = m_seams.steps;
+    steps.rename = [&](const std::filesystem::path &from, const std::filesystem::path &to) {
+        struct stat now
+        {};
+        const bool exists = ::stat(to.c_str(), &now) == 0;
+        const bool unchanged = read == ReadResult::Missing
+                                   ? !exists && errno == ENOENT
+                                   : exists && now.st_dev == info.st_dev &&
+                                         now.st_ino == info.st_ino && now.st_size == info.st_size &&
+                                         Nanoseconds(now.st_mtim) == Nanoseconds(info.st_mtim);
+        return unchanged && m_seams.steps.rename(from, to);
+    };
+    return WriteFileAtomically(target, content, 0600, steps);
 }
 
 const std::string *RegFileRegistry::KeyPath(RegistryKey key) const

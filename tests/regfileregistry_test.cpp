@@ -124,6 +124,40 @@ INSTANTIATE_TEST_SUITE_P(
                  ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
         KeepCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"}));
 
+struct OutsideEditCase
+{
+    const char *before;
+    const char *edited;
+};
+
+class OutsideEditTest : public RegFileRegistryTest,
+                        public ::testing::WithParamInterface<OutsideEditCase>
+{};
+
+// Another program saves the file while the key's section is being written.
+TEST_P(OutsideEditTest, IsKeptAndTheKeyIsNotAdded)
+{
+    if (GetParam().before)
+        WriteBytes(file, GetParam().before);
+    RegFileSeams seams;
+    seams.steps.write = [&](int fd, std::string_view bytes) {
+        WriteBytes(file, GetParam().edited);
+        return WriteSteps::WriteAll(fd, bytes);
+    };
+    RegFileRegistry registry(file, seams);
+    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), GetParam().edited);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, OutsideEditTest,
+    ::testing::Values(OutsideEditCase{"REGEDIT4\n", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n"},
+                      OutsideEditCase{nullptr, "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n"},
+                      OutsideEditCase{"", "REGEDIT4\n"}));
+
 TEST_F(RegFileRegistryTest, TruncatedUtf16FileIsNeverWritten)
 {
     const std::string bytes = ToUtf16Le(kOthers) + "\x0d";
