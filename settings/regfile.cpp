@@ -1,7 +1,6 @@
 #include "regfile.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace dunvari {
 
