@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +118,8 @@ private slots:
     void sameFolderListsNothingAnew();
     void foldersDifferingInCaseAreDifferent();
     void notUtf8NameIsListedAndMeasured();
+    void firstListingOnShowReportsRefusal();
+    void folderNotUtf8OpensAndNamesRealFiles();
     void refusedFolderRaisesAndKeepsEntries_data();
     void refusedFolderRaisesAndKeepsEntries();
 
@@ -502,6 +505,60 @@ void BrowserTest::notUtf8NameIsListedAndMeasured()
     QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(5));
     // QTemporaryDir cannot remove a name that is not UTF-8.
     QCOMPARE(::unlink(path.c_str()), 0);
+}
+
+void BrowserTest::firstListingOnShowReportsRefusal()
+{
+    makeFolder("locked");
+    QVERIFY(QDir::setCurrent(m_root + "/locked"));
+    g_refused = (m_root + "/locked").toStdString();
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QSignalSpy fileFailures(&files, &FileListBox::failed);
+    QSignalSpy folderFailures(&folders, &DirectoryListBox::failed);
+    files.show();
+    folders.show();
+    QCOMPARE(fileFailures.count(), 1);
+    QCOMPARE(fileFailures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QCOMPARE(folderFailures.count(), 1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 0);
+}
+
+void BrowserTest::folderNotUtf8OpensAndNamesRealFiles()
+{
+    const std::string folder = m_root.toStdString() + "/dir\xff";
+    QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/in\xfe.bin";
+    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "123", 3), ssize_t(3));
+    ::close(fd);
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    folders.show();
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    const QModelIndex entry = folders.model()->index(folders.model()->rowCount() - 1, 0);
+    QCOMPARE(entry.data().toString(), QStringLiteral("dir\uFFFD"));
+    folders.setCurrentIndex(entry);
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(PathToBytes(folders.directory()), folder);
+    QCOMPARE(PathToBytes(files.directory()), folder);
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("dir\uFFFD"));
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(0, 0)).center());
+    QCOMPARE(PathToBytes(files.fileName()), file);
+    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(3));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    QCOMPARE(::unlink(file.c_str()), 0);
+    QCOMPARE(::rmdir(folder.c_str()), 0);
 }
 
 void BrowserTest::refusedFolderRaisesAndKeepsEntries_data()
