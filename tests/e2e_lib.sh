@@ -37,6 +37,15 @@ e2e_start_xvfb() {
     : >"$fifo"
     Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$fifo" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
+    local xvfb=$!
+    E2E_PIDS="$E2E_PIDS $xvfb"
+    # Should this shell be killed outright (a test time-out), the display still goes, and every
+    # client of it with the display.
+    local shell=$$
+    (
+        while kill -0 "$shell" 2>/dev/null; do sleep 1; done
+        kill -KILL "$xvfb" 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
     E2E_PIDS="$E2E_PIDS $!"
     for ((i = 0; i < 200; i++)); do
         if [[ -s "$fifo" ]] && grep -q '^[0-9]\+$' "$fifo"; then
@@ -47,7 +56,7 @@ e2e_start_xvfb() {
             mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
             return 0
         fi
-        kill -0 $! 2>/dev/null || break
+        kill -0 "$xvfb" 2>/dev/null || break
         sleep 0.05
     done
     cat "$E2E_TMP/xvfb.log" >&2
