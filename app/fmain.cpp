@@ -10,6 +10,7 @@
 #include "filtercombobox.h"
 #include "infolabel.h"
 #include "numberformat.h"
+#include "pathcodec.h"
 #include "settingsstore.h"
 #include "splitter.h"
 #include "tables.h"
@@ -181,7 +182,7 @@ void TfmMain::FormDestroy(QObject *)
 
 void TfmMain::lbChange(QObject *)
 {
-    UpdateInfo(lbFiles->fileName().toStdString());
+    UpdateInfo(PathToBytes(lbFiles->fileName()));
 }
 
 void TfmMain::FillSpeeds()

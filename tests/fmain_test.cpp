@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -295,6 +297,22 @@ private slots:
         clickFile(window.lbFiles, QStringLiteral("small.txt"));
         QCOMPARE(window.laTimeText->text(), QStringLiteral("00:00:10"));
         QVERIFY(watcher.boxes.isEmpty());
+    }
+
+    void aNameThatIsNotUtf8IsMeasured()
+    {
+        const QByteArray name = QFile::encodeName(m_startFolder) + "/bad\xff name.bin";
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, 2048), 0);
+        ::close(fd);
+
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        clickFile(window.lbFiles, QStringLiteral("bad\uFFFD name.bin"));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+        QCOMPARE(::unlink(name.constData()), 0);
     }
 
     void storedSettingsChooseTheInitialEntries()
