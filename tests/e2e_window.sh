@@ -31,6 +31,9 @@ check_only_registry_file() {
 echo "== First start, no registry file"
 e2e_start_and_close "$workdir" "$APP"
 check_window
+icons=$(echo $E2E_ICONS)
+echo "window icon sizes: ${icons:-none}"
+[[ -n "$icons" ]] || e2e_fail "the window offers no icon (the SVG icon did not load)"
 [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit code $E2E_APP_STATUS after close"
 [[ -s "$DUNVARI_REGISTRY" ]] || e2e_fail "the first start did not create the registry file"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n' \

@@ -3,6 +3,8 @@
 //
 //   dunvari_xclient window TITLE TIMEOUT_MS
 //       waits for a viewable window named TITLE; prints "ID X Y WIDTH HEIGHT" of its client area
+//   dunvari_xclient icon ID
+//       prints the sizes of the icons the window offers the desktop (_NET_WM_ICON), one a line
 //   dunvari_xclient close ID
 //       sends WM_DELETE_WINDOW, the request a close button makes
 //   dunvari_xclient keys ID ROUNDS KEY...
@@ -134,6 +136,28 @@ int commandWindow(const std::string &title, int timeoutMs)
         fail("the window vanished while being measured");
     std::printf("%u %d %d %u %u\n", *window, place->dst_x, place->dst_y, geometry->width,
                 geometry->height);
+    xcb_disconnect(c);
+    return 0;
+}
+
+int commandIcon(const std::string &id)
+{
+    xcb_connection_t *c = connectDisplay();
+    const auto window = static_cast<xcb_window_t>(std::stoul(id, nullptr, 0));
+    auto reply = own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 24),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return 1;
+    const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    const std::size_t count =
+        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    // Each icon is its width, its height and then that many ARGB pixels.
+    for (std::size_t at = 0; at + 2 <= count;) {
+        const std::size_t pixels = std::size_t{data[at]} * data[at + 1];
+        std::printf("%ux%u\n", data[at], data[at + 1]);
+        at += 2 + pixels;
+    }
     xcb_disconnect(c);
     return 0;
 }
@@ -374,6 +398,8 @@ int main(int argc, char **argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "window" && argc == 4)
         return commandWindow(argv[2], std::atoi(argv[3]));
+    if (command == "icon" && argc == 3)
+        return commandIcon(argv[2]);
     if (command == "close" && argc == 3)
         return commandClose(argv[2]);
     if (command == "keys" && argc >= 5)
@@ -381,6 +407,6 @@ int main(int argc, char **argv)
     if (command == "paint" && argc >= 4)
         return commandPaint(std::atoi(argv[2]), argv + 3);
     std::fprintf(stderr, "usage: dunvari_xclient window TITLE TIMEOUT_MS | close ID | "
-                         "keys ID ROUNDS KEY... | paint TIMEOUT_MS PROGRAM [ARGS...]\n");
+                         "icon ID | keys ID ROUNDS KEY... | paint TIMEOUT_MS PROGRAM [ARGS...]\n");
     return 2;
 }
