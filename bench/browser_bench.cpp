@@ -144,8 +144,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const std::string base =
         QDir::tempPath().toStdString() + "/dunvari-browser-bench-" + std::to_string(::getpid());
-    std::printf("%10s %12s %12s %7s %14s %13s\n", "files", "floor ms", "listing ms", "ratio",
-                "listing ns/file", "bytes/file");
+    std::printf("%10s %10s %10s %12s %7s %16s %11s\n", "entries", "listed", "floor ms",
+                "listing ms", "ratio", "listing ns/file", "bytes/file");
     std::vector<int> counts{10'000, 100'000, 1'000'000};
     if (argc > 1)
         counts.assign(1, std::atoi(argv[1]));
@@ -164,8 +164,8 @@ int main(int argc, char **argv)
             if (listing.seconds < listingBest.seconds)
                 listingBest = listing;
         }
-        std::printf("%10d %12.1f %12.1f %7.2f %14.0f %13.1f\n", listingBest.rows, floorBest * 1e3,
-                    listingBest.seconds * 1e3, listingBest.seconds / floorBest,
+        std::printf("%10d %10d %10.1f %12.1f %7.2f %16.0f %11.1f\n", count, listingBest.rows,
+                    floorBest * 1e3, listingBest.seconds * 1e3, listingBest.seconds / floorBest,
                     listingBest.seconds * 1e9 / listingBest.rows, listingBest.bytesPerFile);
         std::fflush(stdout);
         ::chdir("/");

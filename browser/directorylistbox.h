@@ -1,11 +1,10 @@
 #pragma once
 
-#include "namelist.h"
-
 #include <QListView>
 
 class FileListBox;
 class FolderModel;
+class NameList;
 
 // lbFolders: the path down to the current folder, then its subfolders; a double click or Enter
 // opens an entry.
