@@ -161,7 +161,9 @@ std::vector<Drive> MountedDrives()
         }
         std::optional<Drive> drive;
         if (IsNetworkType(line.type)) {
-            drive = Drive{mountPoint, QString::fromUtf8(line.source).toUpper(), DriveKind::Network};
+            const QString source = QString::fromUtf8(line.source).toUpper();
+            drive =
+                Drive{mountPoint, source.isEmpty() ? LabelText({}) : source, DriveKind::Network};
         } else if (line.type == "tmpfs" || line.type == "ramfs") {
             drive = Drive{mountPoint, LabelText({}), DriveKind::Ram};
         } else if (root || line.source.compare(0, 5, "/dev/") == 0) {
