@@ -14,7 +14,6 @@ function(dunvari_add_e2e name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS e2e
-        SKIP_RETURN_CODE 77
         ENVIRONMENT "DUNVARI_REGISTRY=${CMAKE_CURRENT_BINARY_DIR}/${name}.registry/registry.reg")
 endfunction()
 
