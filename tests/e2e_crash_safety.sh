@@ -54,8 +54,9 @@ for ((i = 0; i < STARTS; i++)); do
     e2e_launch "$workdir" "$APP"
     delay_ms=$((RANDOM % (window_ms * 6 / 5 + 1)))
     sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
-    kill -KILL "$E2E_APP_PID" 2>/dev/null || true
+    if e2e_ours "$E2E_APP_PID"; then kill -KILL "$E2E_APP_PID"; fi
     wait "$E2E_APP_PID" 2>/dev/null || true
+    e2e_forget "$E2E_APP_PID"
 
     if [[ $state == none && ! -e "$DUNVARI_REGISTRY" ]]; then
         old=$((old + 1))

@@ -7,10 +7,23 @@ e2e_fail() {
     exit 1
 }
 
+# Keeps the list short: a process waited for is gone.
+e2e_forget() {
+    E2E_PIDS=$(echo " $E2E_PIDS " | sed "s/ $1 / /g")
+}
+
+# Bash reaps an ended child at once, so its id may already name another process: only a
+# process whose parent is this shell is still ours.
+e2e_ours() {
+    local fields
+    fields=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ "$(echo "$fields" | cut -d' ' -f2)" == "$$" ]]
+}
+
 e2e_cleanup() {
     local pid
     for pid in ${E2E_PIDS:-}; do
-        kill -KILL "$pid" 2>/dev/null || true
+        if e2e_ours "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
     done
     for pid in ${E2E_PIDS:-}; do
         wait "$pid" 2>/dev/null || true
@@ -44,7 +57,7 @@ e2e_start_xvfb() {
     local shell=$$
     (
         while kill -0 "$shell" 2>/dev/null; do sleep 1; done
-        kill -KILL "$xvfb" 2>/dev/null
+        grep -q Xvfb "/proc/$xvfb/cmdline" 2>/dev/null && kill -KILL "$xvfb"
     ) </dev/null >/dev/null 2>&1 &
     E2E_PIDS="$E2E_PIDS $!"
     for ((i = 0; i < 200; i++)); do
@@ -99,9 +112,10 @@ e2e_wait_window() {
     e2e_fail "no window titled Dunvari"
 }
 
-# True while the process runs; an ended child stays a zombie until waited for.
+# True while the process runs.
 e2e_running() {
     local state
+    e2e_ours "$1" || return 1
     state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || return 1
     [[ -n "$state" && "$state" != Z ]]
 }
@@ -113,6 +127,7 @@ e2e_wait_exit() {
         if ! e2e_running "$E2E_APP_PID"; then
             E2E_APP_STATUS=0
             wait "$E2E_APP_PID" || E2E_APP_STATUS=$?
+            e2e_forget "$E2E_APP_PID"
             return 0
         fi
         sleep 0.02
