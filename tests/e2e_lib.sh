@@ -22,6 +22,8 @@ e2e_ours() {
 
 e2e_cleanup() {
     local pid
+    # Bash would report each process killed here; everything worth saying is said.
+    exec 2>/dev/null
     for pid in ${E2E_PIDS:-}; do
         if e2e_ours "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
     done
