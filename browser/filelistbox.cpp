@@ -6,6 +6,8 @@
 #include "namelistmodel.h"
 #include "pathcodec.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 QString WorkingFolderAtStart()
@@ -78,6 +80,21 @@ void FileListBox::showEvent(QShowEvent *event)
     } catch (const std::exception &e) {
         emit failed(QString::fromUtf8(e.what()));
     }
+}
+
+void FileListBox::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex before = currentIndex();
+    const bool noneSelected = selectedRow() < 0;
+    QListView::keyPressEvent(event);
+    // After a listing the cursor may stand on an entry that is not selected; a cursor key that
+    // cannot move it, as on a list of one, must still select it.
+    const bool cursorKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                           event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+                           event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (cursorKey && noneSelected && currentIndex().isValid() && currentIndex() == before &&
+        selectedRow() < 0)
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
 QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIndex &index,

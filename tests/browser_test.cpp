@@ -112,6 +112,8 @@ private slots:
     void emptyListRaisesOneChange();
     void clickOnSelectedFileRaisesNothing();
     void keyboardMoveRaisesOneChange();
+    void keyboardSelectsTheOnlyEntry_data();
+    void keyboardSelectsTheOnlyEntry();
     void masks_data();
     void masks();
     void hiddenFilesAndFoldersNeverListed();
@@ -407,6 +409,33 @@ void BrowserTest::keyboardMoveRaisesOneChange()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(files.fileName(), m_root + "/b.txt");
     QTest::keyClick(&files, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+}
+
+void BrowserTest::keyboardSelectsTheOnlyEntry_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("down") << int(Qt::Key_Down);
+    QTest::newRow("up") << int(Qt::Key_Up);
+    QTest::newRow("end") << int(Qt::Key_End);
+    QTest::newRow("home") << int(Qt::Key_Home);
+}
+
+// The cursor already stands on the only entry, so the key cannot move it; it still selects.
+void BrowserTest::keyboardSelectsTheOnlyEntry()
+{
+    QFETCH(int, key);
+    makeFile("only.txt");
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    files.setFocus();
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::keyClick(&files, static_cast<Qt::Key>(key));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), m_root + "/only.txt");
+    QTest::keyClick(&files, static_cast<Qt::Key>(key));
     QCOMPARE(changes.count(), 1);
 }
 
