@@ -34,6 +34,11 @@ QIcon PictureFor(BrowserPicture picture)
     static const bool registered = (InitBrowserResources(), true);
     Q_UNUSED(registered);
     const PictureSource &source = kSources[static_cast<std::size_t>(picture)];
-    return QIcon::fromTheme(QString::fromLatin1(source.themeName),
-                            QIcon(QString::fromLatin1(source.fallback)));
+    QIcon fallback(QString::fromLatin1(source.fallback));
+    // Without a theme of the user's own, Qt falls back to hicolor, which holds programs' icons and
+    // none of these; asking it would parse its whole index on every start for nothing.
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        return fallback;
+    return QIcon::fromTheme(QString::fromLatin1(source.themeName), fallback);
 }

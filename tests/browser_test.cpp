@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,7 @@ private slots:
     void errorMessages_data();
     void errorMessages();
     void picturesHaveFallbacks();
+    void picturesComeFromTheUsersTheme();
     void pathsKeepBytesThatAreNotUtf8();
 
     void constructionListsNothing();
@@ -268,6 +270,39 @@ void BrowserTest::picturesHaveFallbacks()
         QVERIFY(!PictureFor(picture).pixmap(kFolderPictureSize).isNull());
     }
     QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.svg")));
+}
+
+void BrowserTest::picturesComeFromTheUsersTheme()
+{
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    QDir root(themes.path());
+    QVERIFY(root.mkpath("mine/16x16/devices"));
+    QFile index(root.filePath("mine/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Mine\nDirectories=16x16/devices\n\n"
+                "[16x16/devices]\nSize=16\nType=Fixed\n");
+    index.close();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QVERIFY(red.save(root.filePath("mine/16x16/devices/drive-harddisk.png")));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("mine");
+    const QImage hard = PictureFor(BrowserPicture::Hard).pixmap(16, 16).toImage();
+    const QImage floppy = PictureFor(BrowserPicture::Floppy).pixmap(16, 16).toImage();
+    QIcon::setThemeName("hicolor");
+    const QImage hardWithoutTheme = PictureFor(BrowserPicture::Hard).pixmap(16, 16).toImage();
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+
+    QCOMPARE(hard.pixelColor(8, 8), QColor(Qt::red));
+    // Names the theme lacks keep the program's own pictures.
+    QVERIFY(!floppy.isNull());
+    QVERIFY(floppy.pixelColor(8, 8) != QColor(Qt::red));
+    QVERIFY(hardWithoutTheme.pixelColor(8, 8) != QColor(Qt::red));
 }
 
 void BrowserTest::pathsKeepBytesThatAreNotUtf8()
