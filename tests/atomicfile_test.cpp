@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "filebytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,18 +16,6 @@ namespace {
 
 const std::string kOld = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"old\"\r\n";
 const std::string kNew = kOld + "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
-
-std::string ReadBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path &path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 enum class Step
 {

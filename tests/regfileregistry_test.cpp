@@ -1,5 +1,7 @@
 #include "regfileregistry.h"
 
+#include "filebytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,18 +16,6 @@ using namespace std::string_literals;
 namespace {
 
 constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
-
-std::string ReadBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path &path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string ToUtf16Le(std::string_view utf8)
 {

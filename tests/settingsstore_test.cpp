@@ -1,6 +1,8 @@
 #include "regfileregistry.h"
 #include "settingsstore.h"
 
+#include "filebytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,18 +20,6 @@ constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00\r\n\r
                                      "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
 constexpr std::string_view kInitialFilters =
     "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
-
-std::string ReadBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path &path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Registry editors export UTF-16LE; the tests write their fixtures in UTF-8 and convert.
 std::string ToUtf16Le(std::string_view utf8)
