@@ -24,19 +24,15 @@ enum class Step
     Rename
 };
 
-class AtomicFileTest : public ::testing::Test
+class AtomicFileTest : public RegistryFolderTest
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dunvari-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        file = folder / "registry.reg";
+        RegistryFolderTest::SetUp();
         WriteBytes(file, kOld);
         ::chmod(file.c_str(), 0640);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::vector<std::string> OtherFiles() const
     {
@@ -55,9 +51,6 @@ protected:
         ::stat(file.c_str(), &info);
         return info.st_mode & 07777;
     }
-
-    std::filesystem::path folder;
-    std::filesystem::path file;
 };
 
 TEST_F(AtomicFileTest, ReplacesTheFileAndKeepsItsPermissionBits)

@@ -1,5 +1,7 @@
 #include "regfile.h"
 
+#include "filebytes.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,16 +12,6 @@ using namespace std::string_literals;
 namespace {
 
 constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
-
-std::string ToUtf16Le(std::string_view ascii)
-{
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
 
 // The value Speed of the settings key in a version 5.00 file whose key section holds lines.
 std::optional<RegistryValue> SpeedIn(const std::string &lines)

@@ -17,39 +17,8 @@ namespace {
 
 constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 
-std::string ToUtf16Le(std::string_view utf8)
-{
-    std::string out = "\xFF\xFE";
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = c;
-        if (c >= 0xC0) {
-            cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            i += 2;
-        } else {
-            ++i;
-        }
-        out += static_cast<char>(cp & 0xFF);
-        out += static_cast<char>(cp >> 8);
-    }
-    return out;
-}
-
-class RegFileRegistryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dunvari-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        file = folder / "registry.reg";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
-    std::filesystem::path file;
-};
+class RegFileRegistryTest : public RegistryFolderTest
+{};
 
 // An export with other keys and values, in each encoding and line ending a user may have.
 const std::string kOthers = "Windows Registry Editor Version 5.00\r\n"

@@ -21,43 +21,17 @@ constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00\r\n\r
 constexpr std::string_view kInitialFilters =
     "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
 
-// Registry editors export UTF-16LE; the tests write their fixtures in UTF-8 and convert.
-std::string ToUtf16Le(std::string_view utf8)
-{
-    std::string out = "\xFF\xFE";
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = c;
-        if (c >= 0xE0) {
-            cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            i += 3;
-        } else if (c >= 0xC0) {
-            cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            i += 2;
-        } else {
-            ++i;
-        }
-        out += static_cast<char>(cp & 0xFF);
-        out += static_cast<char>(cp >> 8);
-    }
-    return out;
-}
-
-class SettingsStoreTest : public ::testing::Test
+class SettingsStoreTest : public RegistryFolderTest
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dunvari-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        file = folder / "registry.reg";
+        RegistryFolderTest::SetUp();
         seams.steps.write = [this](int fd, std::string_view bytes) {
             ++writes;
             return WriteSteps::WriteAll(fd, bytes);
         };
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     SettingsStore Open() { return SettingsStore(Registry(), kSettingsKey); }
     std::unique_ptr<RegFileRegistry> Registry()
@@ -70,8 +44,6 @@ protected:
         WriteBytes(file, std::string(kHeader) + std::string(lines));
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path file;
     RegFileSeams seams;
     int writes = 0;
 };
