@@ -39,16 +39,6 @@ public:
     }
 };
 
-QString WorkingFolderAtStart()
-{
-    try {
-        return PathFromBytes(CurrentDirectory());
-    } catch (const BrowseError &) {
-        // A working folder that was removed under the process: the first listing reports it.
-        return {};
-    }
-}
-
 } // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget *parent)

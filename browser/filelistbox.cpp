@@ -8,20 +8,6 @@
 
 #include <QKeyEvent>
 
-namespace {
-
-QString WorkingFolderAtStart()
-{
-    try {
-        return PathFromBytes(CurrentDirectory());
-    } catch (const BrowseError &) {
-        // A working folder that was removed under the process: the first listing reports it.
-        return {};
-    }
-}
-
-} // namespace
-
 FileListBox::FileListBox(QWidget *parent)
     : QListView(parent), m_model(new NameListModel(this)), m_directory(WorkingFolderAtStart())
 {

@@ -1,5 +1,8 @@
 #include "pathcodec.h"
 
+#include "browseerror.h"
+#include "directorycalls.h"
+
 #include <QStringView>
 
 namespace {
@@ -82,4 +85,13 @@ std::string PathToBytes(const QString &path)
     }
     flush(path.size());
     return result;
+}
+
+QString WorkingFolderAtStart()
+{
+    try {
+        return PathFromBytes(CurrentDirectory());
+    } catch (const BrowseError &) {
+        return {};
+    }
 }

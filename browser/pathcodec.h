@@ -9,3 +9,7 @@
 // surrogate U+DC80 + byte, so that a path read from the file system can be handed back unchanged.
 QString PathFromBytes(std::string_view bytes);
 std::string PathToBytes(const QString &path);
+
+// The process's working folder, or empty when it was removed under the process: the first
+// listing then reports it.
+QString WorkingFolderAtStart();
