@@ -1,6 +1,7 @@
 #include "application.h"
 #include "boxwatcher.h"
 #include "combobox.h"
+#include "directorycalls.h"
 #include "directorylistbox.h"
 #include "drivecombobox.h"
 #include "filelistbox.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +51,18 @@ void clickFile(FileListBox *files, const QString &name)
     files->scrollTo(found.first());
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
                       files->visualRect(found.first()).center());
+}
+
+std::string g_refused;
+
+// Root may enter any folder, so the refusal a user without permission meets is made here.
+int RefusingChangeDirectory(const char *path)
+{
+    if (g_refused == path) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::chdir(path);
 }
 
 } // namespace
@@ -436,6 +450,35 @@ private slots:
         const QLocale user = QLocale::system();
         QCOMPARE(window.laSizeText->text(),
                  "1" + user.groupSeparator() + "024" + user.decimalPoint() + "00 Кб,");
+    }
+
+    void aFolderWithoutPermissionShowsTheFailureAndKeepsBothLists()
+    {
+        const QString locked = QDir(m_startFolder).canonicalPath() + "/locked";
+        QVERIFY(QDir().mkpath(locked));
+        g_refused = QFile::encodeName(locked).toStdString();
+        const auto change = Calls().changeDirectory;
+        Calls().changeDirectory = &RefusingChangeDirectory;
+
+        BoxWatcher watcher;
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString folder = window.lbFolders->directory();
+        const int files = window.lbFiles->model()->rowCount();
+        const QModelIndexList found = window.lbFolders->model()->match(
+            window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        const QPoint entry = window.lbFolders->visualRect(found.first()).center();
+        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
+
+        Calls().changeDirectory = change;
+        QDir().rmdir(locked);
+        QCOMPARE(watcher.texts(), QStringList{"File access denied."});
+        QCOMPARE(window.lbFolders->directory(), folder);
+        QCOMPARE(window.lbFiles->directory(), folder);
+        QCOMPARE(window.lbFiles->model()->rowCount(), files);
     }
 
     void closingWritesNothing()
