@@ -9,7 +9,7 @@
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Dunvari"));
-    setApplicationVersion(QStringLiteral("1.0.0.21"));
+    setApplicationVersion(QStringLiteral(DUNVARI_VERSION));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -119,6 +119,8 @@ private slots:
         BoxWatcher watcher;
         TfmMain window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Dunvari"));
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Dunvari"));
+        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.21"));
         QCOMPARE(window.pos(), QPoint(190, 152));
         QCOMPARE(window.size(), QSize(572, 173));
         QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("28800 бод"));
