@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -46,7 +47,44 @@ void RemoveStaleTemporaries(const std::filesystem::path &path)
     }
 }
 
+bool SameState(const struct stat &now, const FileSnapshot &snapshot)
+{
+    return S_ISREG(now.st_mode) && now.st_dev == snapshot.device && now.st_ino == snapshot.inode &&
+           now.st_size == snapshot.size && Nanoseconds(now.st_mtim) == snapshot.modified;
+}
+
+// The file's time stamps are coarser than a write, so its bytes are compared as well; one byte
+// more than expected is asked for, to see a file that grew.
+bool IsStill(int fd, const FileSnapshot &snapshot)
+{
+    struct stat now
+    {};
+    if (::fstat(fd, &now) != 0 || !SameState(now, snapshot) ||
+        static_cast<std::size_t>(snapshot.size) != snapshot.bytes.size())
+        return false;
+    std::string bytes(snapshot.bytes.size() + 1, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes == snapshot.bytes && ::fstat(fd, &now) == 0 && SameState(now, snapshot);
+}
+
 } // namespace
+
+std::int64_t Nanoseconds(const timespec &t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 bool WriteSteps::WriteAll(int fd, std::string_view bytes)
 {
@@ -61,14 +99,34 @@ bool WriteSteps::WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// A second write could land after another writer's bytes, so a short write is a failure.
+bool WriteSteps::AppendOnce(int fd, std::string_view bytes)
+{
+    for (;;) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n >= 0 && static_cast<std::size_t>(n) == bytes.size();
+    }
+}
+
 bool WriteSteps::Flush(int fd)
 {
     return ::fsync(fd) == 0;
 }
 
-bool WriteSteps::Rename(const std::filesystem::path &from, const std::filesystem::path &to)
+bool WriteSteps::RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
 {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // Where the file system knows no such rename (NFS, some FUSE), a link to a taken name
+    // still fails.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid)
@@ -77,26 +135,14 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t 
            (TemporaryPrefix(path) + std::to_string(pid) + std::string(kTemporarySuffix));
 }
 
-bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes,
-                         mode_t newFileMode, const WriteSteps &steps)
+bool CreateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                          mode_t newFileMode, const WriteSteps &steps)
 {
     RemoveStaleTemporaries(path);
     const std::filesystem::path temporary = TemporaryPathFor(path, ::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-
-    struct stat old
-    {};
-    if (::stat(path.c_str(), &old) == 0) {
-        // Only root may give a file away; anyone else already owns what they replace.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        newFileMode = old.st_mode & 07777;
-    }
     bool ok = ::fchmod(fd, newFileMode) == 0 && steps.write(fd, bytes) && steps.flush(fd);
     ok = ::close(fd) == 0 && ok;
     ok = ok && steps.rename(temporary, path);
@@ -104,13 +150,26 @@ bool WriteFileAtomically(const std::filesystem::path &path, std::string_view byt
         ::unlink(temporary.c_str());
         return false;
     }
-    // The rename itself becomes durable with the folder.
+    // The new name becomes durable with the folder.
     const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
+                  std::string_view bytes, const WriteSteps &steps)
+{
+    // Non-blocking, so that a FIFO put in the file's place cannot hold the program.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool ok = IsStill(fd, snapshot) && steps.append(fd, bytes) && steps.flush(fd);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
 }
 
 } // namespace dunvari

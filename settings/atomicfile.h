@@ -1,37 +1,64 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
 namespace dunvari {
 
-/// The system calls of an atomic replace, each a seam where a test can fail or stop the write.
+/// The system calls of a file write, each a seam where a test can fail or stop the write.
 struct WriteSteps
 {
     /// Writes all of bytes to the open file.
     std::function<bool(int fd, std::string_view bytes)> write = WriteAll;
+    /// Writes bytes at the end of a file opened for appending, with one system call.
+    std::function<bool(int fd, std::string_view bytes)> append = AppendOnce;
     /// Makes the written bytes durable.
     std::function<bool(int fd)> flush = Flush;
-    /// Puts the finished file in place of the old one.
+    /// Puts the finished file at a place where no file is; false when one is there.
     std::function<bool(const std::filesystem::path &from, const std::filesystem::path &to)> rename =
-        Rename;
+        RenameNoReplace;
 
     static bool WriteAll(int fd, std::string_view bytes);
+    static bool AppendOnce(int fd, std::string_view bytes);
     static bool Flush(int fd);
-    static bool Rename(const std::filesystem::path &from, const std::filesystem::path &to);
+    static bool RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to);
 };
 
-/// Replaces the file at path with bytes, so that at every moment path holds either its old bytes
-/// or all the new ones, with the old file's permission bits and owner (newFileMode when there is
-/// none). A temporary file in the same
-/// folder carries the new bytes until they are durable; it is removed when a step fails, and one
-/// left by a process that died is removed by the next write. False when any step fails.
-bool WriteFileAtomically(const std::filesystem::path &path, std::string_view bytes,
-                         mode_t newFileMode, const WriteSteps &steps = {});
+/// Creates the file at path holding bytes, with mode newFileMode, so that at every moment path is
+/// either absent or holds all of them. A temporary file in the same folder carries the bytes
+/// until they are durable; it is removed when a step fails, and one left by a process that died
+/// is removed by the next write. False, leaving it alone, when a file is at path by then, and
+/// when any step fails.
+bool CreateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                          mode_t newFileMode, const WriteSteps &steps = {});
 
-/// The name of the temporary file that process pid uses while it replaces path.
+/// A regular file as it was read.
+struct FileSnapshot
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::string bytes;
+};
+
+/// A file time as FileSnapshot keeps it, in nanoseconds.
+std::int64_t Nanoseconds(const timespec &t);
+
+/// Adds bytes at the end of the file at path, which keeps its inode, links, owner, mode and
+/// extended attributes, when it still is the file of snapshot: the same inode, size,
+/// modification time and bytes. The bytes go out in one appending write, so another writer's
+/// bytes are never overwritten, and they are flushed. False when the file changed or a step
+/// failed.
+bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
+                  std::string_view bytes, const WriteSteps &steps = {});
+
+/// The name of the temporary file that process pid uses while it creates path.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid);
 
 } // namespace dunvari

@@ -1,7 +1,9 @@
 #include "regfileregistry.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -18,13 +20,38 @@ enum class ReadResult
     Failed
 };
 
-// Only regular files are read: a FIFO or a device named by mistake must not block or never end.
-ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, struct stat &info)
+std::string CannotRead(const char *what, int error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+    return std::string(what) + " (" + std::strerror(error) + ")";
+}
+
+std::string WhatItIs(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO";
+    if (S_ISSOCK(mode))
+        return "it is a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device";
+    return "it is not a regular file";
+}
+
+// Only regular files are read: a FIFO or a device named by mistake must not block or never end.
+// why says what went wrong when the result is Failed.
+ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, struct stat &info,
+                         std::string &why)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadResult::Missing;
+        why = CannotRead("cannot open it", errno);
+        return ReadResult::Failed;
+    }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = WhatItIs(info.st_mode);
         ::close(fd);
         return ReadResult::Failed;
     }
@@ -36,6 +63,7 @@ ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            why = CannotRead("cannot read it", errno);
             ::close(fd);
             return ReadResult::Failed;
         }
@@ -47,9 +75,23 @@ ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, 
     return ReadResult::Ok;
 }
 
-std::int64_t Nanoseconds(const timespec &t)
+std::string WhyNotRegistry(std::string_view bytes)
 {
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    // NUL bytes in the first line: UTF-16 without its byte-order mark, big-endian, or binary.
+    if (!bytes.starts_with("\xFF\xFE") &&
+        bytes.substr(0, bytes.find('\n')).find('\0') != std::string_view::npos)
+        return "it is neither UTF-8 nor UTF-16LE with a byte order mark";
+    return "its first line is neither \"Windows Registry Editor Version 5.00\" nor \"REGEDIT4\"";
+}
+
+// The browser changes the working folder, so a relative name is fixed against the one at start.
+std::filesystem::path Absolute(std::filesystem::path path)
+{
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute;
 }
 
 bool IsValidSubKey(std::string_view subKey)
@@ -80,7 +122,7 @@ bool RegFileSeams::MayWrite(const std::filesystem::path &path)
 }
 
 RegFileRegistry::RegFileRegistry(std::filesystem::path file, RegFileSeams seams)
-    : m_file(std::move(file)), m_seams(std::move(seams))
+    : m_file(Absolute(std::move(file))), m_seams(std::move(seams))
 {}
 
 RegFileRegistry::~RegFileRegistry() = default;
@@ -89,14 +131,17 @@ void RegFileRegistry::Refresh()
 {
     if (m_file.empty()) {
         m_state = State::Unreadable;
+        m_problem = "no place for it is known: HOME is not set";
         return;
     }
     struct stat info
     {};
     if (::stat(m_file.c_str(), &info) != 0) {
+        const int error = errno;
         m_identity.reset();
         m_tree = {};
-        m_state = errno == ENOENT ? State::Missing : State::Unreadable;
+        m_state = error == ENOENT ? State::Missing : State::Unreadable;
+        m_problem = CannotRead("cannot reach it", error);
         return;
     }
     const Identity now{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
@@ -107,7 +152,7 @@ void RegFileRegistry::Refresh()
     std::string bytes;
     m_tree = {};
     m_identity.reset();
-    switch (ReadWholeFile(m_file, bytes, info)) {
+    switch (ReadWholeFile(m_file, bytes, info, m_problem)) {
     case ReadResult::Missing:
         m_state = State::Missing;
         return;
@@ -126,6 +171,21 @@ void RegFileRegistry::Refresh()
     }
     m_tree = ParseRegFile(bytes);
     m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
+    if (m_state == State::NotRegistry)
+        m_problem = WhyNotRegistry(bytes);
+}
+
+void RegFileRegistry::ReportUnusable()
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    const std::string line =
+        m_file.empty() ? "dunvari: no settings file: " + m_problem + "; the defaults apply\n"
+                       : "dunvari: settings file \"" + m_file.string() +
+                             "\" not used: " + m_problem + "; the defaults apply\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 bool RegFileRegistry::AddKey(std::string_view subKey)
@@ -142,43 +202,35 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     std::string bytes;
     struct stat info
     {};
-    std::string content;
-    const ReadResult read = ReadWholeFile(target, bytes, info);
-    switch (read) {
+    std::string why;
+    switch (ReadWholeFile(target, bytes, info, why)) {
     case ReadResult::Failed:
         return false;
     case ReadResult::Missing:
-        if (!CreateFolders(target.parent_path()))
-            return false;
-        content = NewRegFile(subKey);
-        break;
+        // Nobody else can hold a file that is not there: it is made whole and then named, and
+        // a file that appears meanwhile is left as it is.
+        return CreateFolders(target.parent_path()) &&
+               CreateFileAtomically(target, NewRegFile(subKey), 0600, m_seams.steps);
     case ReadResult::Ok:
-        if (!m_seams.mayWrite(target))
-            return false;
-        if (bytes.empty()) {
-            content = NewRegFile(subKey);
-        } else if (auto appended = AppendKeySection(bytes, subKey)) {
-            content = std::move(*appended);
-        } else {
-            return false;
-        }
         break;
     }
-    // An edit saved from outside while the new file was written must not be lost: the file
-    // is replaced only while it is still the one that was read.
-    WriteSteps steps = m_seams.steps;
-    steps.rename = [&](const std::filesystem::path &from, const std::filesystem::path &to) {
-        struct stat now
-        {};
-        const bool exists = ::stat(to.c_str(), &now) == 0;
-        const bool unchanged = read == ReadResult::Missing
-                                   ? !exists && errno == ENOENT
-                                   : exists && now.st_dev == info.st_dev &&
-                                         now.st_ino == info.st_ino && now.st_size == info.st_size &&
-                                         Nanoseconds(now.st_mtim) == Nanoseconds(info.st_mtim);
-        return unchanged && m_seams.steps.rename(from, to);
-    };
-    return WriteFileAtomically(target, content, 0600, steps);
+    if (!m_seams.mayWrite(target))
+        return false;
+    std::string section;
+    if (bytes.empty()) {
+        section = NewRegFile(subKey);
+    } else if (auto appended = AppendKeySection(bytes, subKey)) {
+        section = appended->substr(bytes.size());
+    } else {
+        return false;
+    }
+    // Another program may hold the file open (a shell redirection, a copy in progress, an
+    // editor that writes in place): a new file renamed over it would take its later writes
+    // away, and cut hard links and extended attributes off. So an existing file is only added
+    // to, and only while it still is what was read.
+    const FileSnapshot snapshot{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
+                                std::move(bytes)};
+    return AppendToFile(target, snapshot, section, m_seams.steps);
 }
 
 const std::string *RegFileRegistry::KeyPath(RegistryKey key) const
@@ -201,8 +253,10 @@ std::optional<RegistryKey> RegFileRegistry::CreateKey(std::string_view subKey)
     Refresh();
     if (m_state == State::Registry && HasKey(m_tree, subKey))
         return NewHandle(FoldRegistryName(subKey));
-    if (m_state != State::Registry && m_state != State::Missing)
+    if (m_state != State::Registry && m_state != State::Missing) {
+        ReportUnusable();
         return std::nullopt;
+    }
     if (!AddKey(subKey))
         return std::nullopt;
     Refresh();

@@ -22,7 +22,10 @@ struct RegFileSeams
 };
 
 /// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
-/// Reads need only read access to the file; only creating a missing key writes, atomically.
+/// Reads need only read access to the file; only creating a missing key writes: a new file
+/// atomically, an existing one by appending the key's section. A relative file name is taken
+/// against the working folder at construction. A file that cannot be used is named once on
+/// standard error, with the reason, when the key is created.
 class RegFileRegistry : public Registry
 {
 public:
@@ -56,6 +59,7 @@ private:
     };
 
     void Refresh();
+    void ReportUnusable();
     bool AddKey(std::string_view subKey);
     const std::string *KeyPath(RegistryKey key) const;
     RegistryKey NewHandle(std::string foldedPath);
@@ -64,6 +68,9 @@ private:
     RegFileSeams m_seams;
     State m_state = State::Missing;
     std::optional<Identity> m_identity;
+    /// Why the file cannot be used, in the Unreadable and NotRegistry states.
+    std::string m_problem;
+    bool m_reported = false;
     RegFile m_tree;
     std::unordered_map<RegistryKey, std::string> m_handles;
     RegistryKey m_nextHandle = 1;

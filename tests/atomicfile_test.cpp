@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,7 +17,8 @@ using namespace dunvari;
 namespace {
 
 const std::string kOld = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"old\"\r\n";
-const std::string kNew = kOld + "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+const std::string kSection = "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+const std::string kNew = kOld + kSection;
 
 enum class Step
 {
@@ -53,10 +56,11 @@ protected:
     }
 };
 
-TEST_F(AtomicFileTest, ReplacesTheFileAndKeepsItsPermissionBits)
+// Another program may hold an existing file open; only a missing one is made by a rename.
+TEST_F(AtomicFileTest, AnExistingFileIsLeftAlone)
 {
-    ASSERT_TRUE(WriteFileAtomically(file, kNew, 0600));
-    EXPECT_EQ(ReadBytes(file), kNew);
+    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600));
+    EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(Mode(), 0640u);
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -64,7 +68,7 @@ TEST_F(AtomicFileTest, ReplacesTheFileAndKeepsItsPermissionBits)
 TEST_F(AtomicFileTest, NewFileTakesTheGivenMode)
 {
     std::filesystem::remove(file);
-    ASSERT_TRUE(WriteFileAtomically(file, kNew, 0600));
+    ASSERT_TRUE(CreateFileAtomically(file, kNew, 0600));
     EXPECT_EQ(ReadBytes(file), kNew);
     EXPECT_EQ(Mode(), 0600u);
 }
@@ -72,8 +76,9 @@ TEST_F(AtomicFileTest, NewFileTakesTheGivenMode)
 class FailedStepTest : public AtomicFileTest, public ::testing::WithParamInterface<Step>
 {};
 
-TEST_P(FailedStepTest, LeavesTheOldBytesAndNoTemporaryFile)
+TEST_P(FailedStepTest, LeavesNoFileAndNoTemporaryFile)
 {
+    std::filesystem::remove(file);
     WriteSteps steps;
     switch (GetParam()) {
     case Step::Write:
@@ -93,9 +98,8 @@ TEST_P(FailedStepTest, LeavesTheOldBytesAndNoTemporaryFile)
         };
         break;
     }
-    EXPECT_FALSE(WriteFileAtomically(file, kNew, 0600, steps));
-    EXPECT_EQ(ReadBytes(file), kOld);
-    EXPECT_EQ(Mode(), 0640u);
+    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600, steps));
+    EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(OtherFiles().empty());
 }
 
@@ -112,11 +116,12 @@ struct StopCase
 class StoppedStepTest : public AtomicFileTest, public ::testing::WithParamInterface<StopCase>
 {};
 
-// A crash at each step, in a child process that dies on the spot: the file holds the old or
-// the new bytes, never a mix, and the next write clears what the dead writer left behind.
-TEST_P(StoppedStepTest, LeavesOldOrNewBytesAndTheNextWriteCleansUp)
+// A crash at each step, in a child process that dies on the spot: there is no file or one with
+// all the new bytes, never a part, and the next write clears what the dead writer left behind.
+TEST_P(StoppedStepTest, LeavesNoFileOrTheNewBytesAndTheNextWriteCleansUp)
 {
     const StopCase stop = GetParam();
+    std::filesystem::remove(file);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -139,12 +144,12 @@ TEST_P(StoppedStepTest, LeavesOldOrNewBytesAndTheNextWriteCleansUp)
         steps.rename = [&](const std::filesystem::path &from, const std::filesystem::path &to) {
             if (stop.step == Step::Rename) {
                 if (stop.afterStep)
-                    WriteSteps::Rename(from, to);
+                    WriteSteps::RenameNoReplace(from, to);
                 ::_exit(0);
             }
-            return WriteSteps::Rename(from, to);
+            return WriteSteps::RenameNoReplace(from, to);
         };
-        WriteFileAtomically(file, kNew, 0600, steps);
+        CreateFileAtomically(file, kNew, 0600, steps);
         ::_exit(1);
     }
     int status = 0;
@@ -152,16 +157,18 @@ TEST_P(StoppedStepTest, LeavesOldOrNewBytesAndTheNextWriteCleansUp)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the step was never reached";
 
-    EXPECT_EQ(ReadBytes(file), stop.replaced ? kNew : kOld);
-    EXPECT_EQ(Mode(), 0640u);
-    if (!stop.replaced) {
+    if (stop.replaced) {
+        EXPECT_EQ(ReadBytes(file), kNew);
+        EXPECT_EQ(Mode(), 0600u);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_EQ(OtherFiles(),
                   std::vector<std::string>{TemporaryPathFor(file, child).filename().string()});
     }
 
     const std::string next = kNew + "\"y\"=\"next\"\r\n";
-    ASSERT_TRUE(WriteFileAtomically(file, next, 0600));
-    EXPECT_EQ(ReadBytes(file), next);
+    EXPECT_EQ(CreateFileAtomically(file, next, 0600), !stop.replaced);
+    EXPECT_EQ(ReadBytes(file), stop.replaced ? kNew : next);
     EXPECT_TRUE(OtherFiles().empty());
 }
 
@@ -173,8 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AtomicFileTest, StaleFileWithThisProcessIdIsReplaced)
 {
+    std::filesystem::remove(file);
     WriteBytes(TemporaryPathFor(file, ::getpid()), "stale");
-    ASSERT_TRUE(WriteFileAtomically(file, kNew, 0600));
+    ASSERT_TRUE(CreateFileAtomically(file, kNew, 0600));
     EXPECT_EQ(ReadBytes(file), kNew);
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -185,15 +193,219 @@ TEST_F(AtomicFileTest, TemporaryFileOfALiveWriterIsLeftAlone)
     const std::filesystem::path live = TemporaryPathFor(file, 1);
     WriteBytes(live, "busy");
     WriteBytes(folder / ".registry.reg.notes", "mine");
-    ASSERT_TRUE(WriteFileAtomically(file, kNew, 0600));
+    std::filesystem::remove(file);
+    ASSERT_TRUE(CreateFileAtomically(file, kNew, 0600));
     EXPECT_EQ(ReadBytes(live), "busy");
     EXPECT_EQ(ReadBytes(folder / ".registry.reg.notes"), "mine");
 }
 
+TEST_F(AtomicFileTest, AFileThatAppearsMeanwhileIsKept)
+{
+    std::filesystem::remove(file);
+    WriteSteps steps;
+    steps.write = [&](int fd, std::string_view bytes) {
+        WriteBytes(file, "theirs");
+        return WriteSteps::WriteAll(fd, bytes);
+    };
+    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600, steps));
+    EXPECT_EQ(ReadBytes(file), "theirs");
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
 TEST_F(AtomicFileTest, MissingFolderFailsCleanly)
 {
-    EXPECT_FALSE(WriteFileAtomically(folder / "absent" / "registry.reg", kNew, 0600));
+    EXPECT_FALSE(CreateFileAtomically(folder / "absent" / "registry.reg", kNew, 0600));
     EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
 }
+
+FileSnapshot SnapshotOf(const std::filesystem::path &path)
+{
+    struct stat info
+    {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), ReadBytes(path)};
+}
+
+ino_t InodeOf(const std::filesystem::path &path)
+{
+    struct stat info
+    {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
+{
+    const ino_t inode = InodeOf(file);
+    ASSERT_TRUE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_EQ(ReadBytes(file), kNew);
+    EXPECT_EQ(InodeOf(file), inode);
+    EXPECT_EQ(Mode(), 0640u);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+void SetModified(const std::filesystem::path &path, std::int64_t nanoseconds)
+{
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(nanoseconds / 1000000000),
+                                static_cast<long>(nanoseconds % 1000000000)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct ChangeCase
+{
+    const char *name;
+    // Changes the file after it was read; the snapshot is what was read.
+    std::function<void(const std::filesystem::path &file, const FileSnapshot &read)> change;
+};
+
+class ChangedFileTest : public AtomicFileTest, public ::testing::WithParamInterface<ChangeCase>
+{};
+
+TEST_P(ChangedFileTest, IsNotAppendedTo)
+{
+    const FileSnapshot read = SnapshotOf(file);
+    GetParam().change(file, read);
+    const std::filesystem::file_type type = std::filesystem::symlink_status(file).type();
+    const std::string changed =
+        type == std::filesystem::file_type::regular ? ReadBytes(file) : std::string();
+
+    EXPECT_FALSE(AppendToFile(file, read, kSection));
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
+    if (type == std::filesystem::file_type::regular) {
+        EXPECT_EQ(ReadBytes(file), changed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedFileTest,
+    ::testing::Values(ChangeCase{"SameBytesInAnotherFile",
+                                 [](const std::filesystem::path &file, const FileSnapshot &) {
+                                     WriteBytes(file.string() + ".new", kOld);
+                                     std::filesystem::rename(file.string() + ".new", file);
+                                 }},
+                      ChangeCase{"Grown",
+                                 [](const std::filesystem::path &file, const FileSnapshot &read) {
+                                     WriteBytes(file, kOld + "\"y\"=\"1\"\r\n");
+                                     SetModified(file, read.modified);
+                                 }},
+                      ChangeCase{"Shrunk",
+                                 [](const std::filesystem::path &file, const FileSnapshot &read) {
+                                     WriteBytes(file, kOld.substr(0, kOld.size() - 2));
+                                     SetModified(file, read.modified);
+                                 }},
+                      ChangeCase{"OtherBytesOfTheSameSizeAndTime",
+                                 [](const std::filesystem::path &file, const FileSnapshot &read) {
+                                     std::string other = kOld;
+                                     other[other.find("old")] = 'n';
+                                     WriteBytes(file, other);
+                                     SetModified(file, read.modified);
+                                 }},
+                      ChangeCase{"SameBytesWrittenAgainLater",
+                                 [](const std::filesystem::path &file, const FileSnapshot &read) {
+                                     WriteBytes(file, kOld);
+                                     SetModified(file, read.modified + 1000000000);
+                                 }},
+                      ChangeCase{"Removed",
+                                 [](const std::filesystem::path &file, const FileSnapshot &) {
+                                     std::filesystem::remove(file);
+                                 }},
+                      ChangeCase{"ReplacedByAFifo",
+                                 [](const std::filesystem::path &file, const FileSnapshot &) {
+                                     std::filesystem::remove(file);
+                                     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                                 }},
+                      ChangeCase{"ReplacedByALinkToTheSameBytes",
+                                 [](const std::filesystem::path &file, const FileSnapshot &) {
+                                     WriteBytes(file.string() + ".copy", kOld);
+                                     std::filesystem::remove(file);
+                                     std::filesystem::create_symlink(file.string() + ".copy", file);
+                                 }}),
+    [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
+
+struct AppendFailure
+{
+    const char *name;
+    bool writes;
+    std::string after;
+};
+
+class FailedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendFailure>
+{};
+
+// Bytes once written cannot be taken back without a risk to another writer's bytes after them.
+TEST_P(FailedAppendTest, FailsWithTheBytesItWrote)
+{
+    WriteSteps steps;
+    steps.append = [&](int fd, std::string_view bytes) {
+        return GetParam().writes && WriteSteps::AppendOnce(fd, bytes);
+    };
+    steps.flush = [](int) { return false; };
+    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection, steps));
+    EXPECT_EQ(ReadBytes(file), GetParam().after);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedAppendTest,
+                         ::testing::Values(AppendFailure{"Write", false, kOld},
+                                           AppendFailure{"Flush", true, kNew}),
+                         [](const ::testing::TestParamInfo<AppendFailure> &info) {
+                             return info.param.name;
+                         });
+
+struct AppendStop
+{
+    const char *name;
+    bool writes;
+    bool flushes;
+    std::string after;
+};
+
+class StoppedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendStop>
+{};
+
+// A crash around the one write, in a child process that dies on the spot: the old bytes, then
+// nothing or the whole section.
+TEST_P(StoppedAppendTest, LeavesTheOldBytesAndNothingOrTheWholeSection)
+{
+    const AppendStop stop = GetParam();
+    const FileSnapshot read = SnapshotOf(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriteSteps steps;
+        steps.append = [&](int fd, std::string_view bytes) {
+            if (!stop.writes)
+                ::_exit(0);
+            WriteSteps::AppendOnce(fd, bytes);
+            if (!stop.flushes)
+                ::_exit(0);
+            return true;
+        };
+        steps.flush = [](int fd) {
+            WriteSteps::Flush(fd);
+            ::_exit(0);
+            return true;
+        };
+        AppendToFile(file, read, kSection, steps);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the step was never reached";
+    EXPECT_EQ(ReadBytes(file), stop.after);
+    EXPECT_EQ(InodeOf(file), read.inode);
+    EXPECT_EQ(Mode(), 0640u);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StoppedAppendTest,
+                         ::testing::Values(AppendStop{"BeforeTheWrite", false, false, kOld},
+                                           AppendStop{"AfterTheWrite", true, false, kNew},
+                                           AppendStop{"AfterTheFlush", true, true, kNew}),
+                         [](const ::testing::TestParamInfo<AppendStop> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace

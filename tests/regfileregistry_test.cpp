@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace dunvari;
@@ -93,14 +100,26 @@ class OutsideEditTest : public RegFileRegistryTest,
                         public ::testing::WithParamInterface<OutsideEditCase>
 {};
 
-// Another program saves the file while the key's section is being written.
+// Another program saves the file after it was read, while the key's section is made: the
+// permission test comes between the read and the append, the write of a new file before its
+// rename.
 TEST_P(OutsideEditTest, IsKeptAndTheKeyIsNotAdded)
 {
     if (GetParam().before)
         WriteBytes(file, GetParam().before);
+    bool edited = false;
+    const auto edit = [&] {
+        if (!edited)
+            WriteBytes(file, GetParam().edited);
+        edited = true;
+    };
     RegFileSeams seams;
+    seams.mayWrite = [&](const std::filesystem::path &path) {
+        edit();
+        return RegFileSeams::MayWrite(path);
+    };
     seams.steps.write = [&](int fd, std::string_view bytes) {
-        WriteBytes(file, GetParam().edited);
+        edit();
         return WriteSteps::WriteAll(fd, bytes);
     };
     RegFileRegistry registry(file, seams);
@@ -116,6 +135,333 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutsideEditCase{"REGEDIT4\n", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n"},
                       OutsideEditCase{nullptr, "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n"},
                       OutsideEditCase{"", "REGEDIT4\n"}));
+
+const std::string kSection = "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+
+struct HeldOpenCase
+{
+    const char *name;
+    int flags;
+    // Where the writer stands when the program starts.
+    int whence;
+};
+
+class HeldOpenTest : public RegFileRegistryTest, public ::testing::WithParamInterface<HeldOpenCase>
+{};
+
+// A writer opened the file before the program read it and writes after the key was added.
+TEST_P(HeldOpenTest, WriterKeepsEveryByte)
+{
+    WriteBytes(file, kOthers);
+    const int fd = ::open(file.c_str(), GetParam().flags | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::lseek(fd, 0, GetParam().whence);
+    {
+        RegFileRegistry registry(file);
+        EXPECT_TRUE(registry.CreateKey(kKey));
+    }
+    const std::string theirs = "; written later by another program\r\n";
+    const off_t at = ::lseek(fd, 0, (GetParam().flags & O_APPEND) ? SEEK_END : SEEK_CUR);
+    ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+    ::close(fd);
+
+    std::string expected = kOthers + kSection;
+    expected.resize(std::max(expected.size(), static_cast<std::size_t>(at) + theirs.size()));
+    expected.replace(static_cast<std::size_t>(at), theirs.size(), theirs);
+    EXPECT_EQ(ReadBytes(file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, HeldOpenTest,
+    ::testing::Values(HeldOpenCase{"AppendingRedirection", O_WRONLY | O_APPEND | O_CREAT, SEEK_END},
+                      HeldOpenCase{"WriterAtTheEnd", O_WRONLY, SEEK_END},
+                      HeldOpenCase{"EditorWritingInPlace", O_RDWR, SEEK_SET}),
+    [](const ::testing::TestParamInfo<HeldOpenCase> &info) { return info.param.name; });
+
+// About 3 MB of another program's keys.
+const std::string &LargeExport()
+{
+    static const std::string text = [] {
+        std::string t = "Windows Registry Editor Version 5.00\r\n\r\n"
+                        "[HKEY_CURRENT_USER\\Software\\Other]\r\n";
+        for (int i = 0; t.size() < 3000000; ++i)
+            t += "\"Name" + std::to_string(i) + "\"=\"" + std::string(40, 'v') + "\"\r\n";
+        return t;
+    }();
+    return text;
+}
+
+// A copy over the file, as cp makes it: the old bytes cut off, then the copy in chunks.
+class CopyOver
+{
+public:
+    explicit CopyOver(const std::filesystem::path &file)
+        : m_fd(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+    }
+    ~CopyOver() { Finish(); }
+
+    void WriteUpTo(std::size_t end)
+    {
+        constexpr std::size_t kChunk = 65536;
+        while (m_fd >= 0 && m_done < end) {
+            const std::size_t n = std::min(kChunk, end - m_done);
+            ASSERT_EQ(::write(m_fd, LargeExport().data() + m_done, n), static_cast<ssize_t>(n));
+            m_done += n;
+        }
+    }
+    void Finish()
+    {
+        WriteUpTo(LargeExport().size());
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    std::size_t m_done = 0;
+};
+
+// Never cut short: all of the copy stands in its place, and after it at most the end of what
+// the program adds, to a file with lines or to an empty one, that the copy's later chunks did
+// not write over.
+::testing::AssertionResult HoldsTheWholeCopy(const std::string &bytes)
+{
+    const std::string &copy = LargeExport();
+    if (!bytes.starts_with(copy)) {
+        return ::testing::AssertionFailure()
+               << "the copy was cut short: " << bytes.size() << " bytes of " << copy.size();
+    }
+    const std::string rest = bytes.substr(copy.size());
+    if (!("\r\n" + kSection).ends_with(rest) &&
+        !std::string("Windows Registry Editor Version 5.00\n\n"
+                     "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n")
+             .ends_with(rest))
+        return ::testing::AssertionFailure()
+               << "after the copy: " << ::testing::PrintToString(rest);
+    return ::testing::AssertionSuccess();
+}
+
+struct CopyCase
+{
+    const char *name;
+    std::size_t copiedAtStart;
+    std::string added;
+};
+
+class CopyInProgressTest : public RegFileRegistryTest,
+                           public ::testing::WithParamInterface<CopyCase>
+{};
+
+TEST_P(CopyInProgressTest, IsNeverCutShort)
+{
+    WriteBytes(file, kOthers);
+    CopyOver copy(file);
+    copy.WriteUpTo(GetParam().copiedAtStart);
+    {
+        RegFileRegistry registry(file);
+        EXPECT_TRUE(registry.CreateKey(kKey));
+    }
+    copy.Finish();
+    const std::string bytes = ReadBytes(file);
+    EXPECT_TRUE(HoldsTheWholeCopy(bytes));
+    EXPECT_EQ(bytes, LargeExport() + GetParam().added);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CopyInProgressTest,
+    ::testing::Values(CopyCase{"JustTruncated", 0, ""}, CopyCase{"MidLine", 1000003, ""},
+                      CopyCase{"AtALineEnd", LargeExport().find('\n', 1000000) + 1, ""},
+                      CopyCase{"AllWrittenNotClosed", LargeExport().size(), kSection}),
+    [](const ::testing::TestParamInfo<CopyCase> &info) { return info.param.name; });
+
+TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
+{
+    for (int round = 0; round < 20; ++round) {
+        WriteBytes(file, kOthers);
+        std::thread copier([&] { CopyOver(file).Finish(); });
+        {
+            RegFileRegistry registry(file);
+            registry.CreateKey(kKey);
+        }
+        copier.join();
+        EXPECT_TRUE(HoldsTheWholeCopy(ReadBytes(file))) << "round " << round;
+    }
+}
+
+TEST_F(RegFileRegistryTest, FirstStartKeepsTheFileItself)
+{
+    WriteBytes(file, kOthers);
+    ::chmod(file.c_str(), 0604);
+    const std::filesystem::path linked = folder / "linked.reg";
+    std::filesystem::create_hard_link(file, linked);
+    // Only root may give the file away; anyone else checks their own ownership.
+    [[maybe_unused]] const int given = ::chown(file.c_str(), 4321, 4321);
+    const bool attributes = ::setxattr(file.c_str(), "user.dunvari.note", "kept", 4, 0) == 0;
+    const int attributeError = errno;
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    {
+        RegFileRegistry registry(file);
+        ASSERT_TRUE(registry.CreateKey(kKey));
+    }
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(ReadBytes(linked), kOthers + kSection);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+
+    if (!attributes) {
+        GTEST_SKIP() << "user extended attributes are not supported in " << folder << " ("
+                     << std::strerror(attributeError) << "): their survival is not checked";
+    }
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.dunvari.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+}
+
+// Standard error of this process, gathered in a file while the object lives.
+class StandardErrorCapture
+{
+public:
+    explicit StandardErrorCapture(std::filesystem::path place) : m_place(std::move(place))
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(m_place.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StandardErrorCapture() { Restore(); }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        return ReadBytes(m_place);
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    std::filesystem::path m_place;
+    int m_saved = -1;
+};
+
+struct UnusableCase
+{
+    const char *name;
+    // Makes the registry file's place in folder and returns it.
+    std::function<std::filesystem::path(const std::filesystem::path &folder)> make;
+    // The reason told on standard error; none for a file that can be used.
+    const char *reason;
+};
+
+class UnusableFileTest : public RegFileRegistryTest,
+                         public ::testing::WithParamInterface<UnusableCase>
+{};
+
+TEST_P(UnusableFileTest, IsNamedOnceOnStandardErrorWithTheReason)
+{
+    const std::filesystem::path place = GetParam().make(folder);
+    if (GetParam().reason && std::string_view(GetParam().reason).starts_with("cannot open") &&
+        ::access(place.c_str(), R_OK) == 0) {
+        GTEST_SKIP() << "this user reads files without read permission";
+    }
+    StandardErrorCapture capture(folder / "stderr.txt");
+    {
+        RegFileRegistry registry(place);
+        const auto key = registry.CreateKey(kKey);
+        EXPECT_EQ(key.has_value(), GetParam().reason == nullptr);
+        for (int read = 0; read < 3; ++read)
+            EXPECT_FALSE(registry.QueryValue(key.value_or(1), "Speed"));
+    }
+    const std::string told = capture.Text();
+    if (GetParam().reason) {
+        EXPECT_EQ(told, "dunvari: settings file \"" + place.string() +
+                            "\" not used: " + GetParam().reason + "; the defaults apply\n");
+    } else {
+        EXPECT_EQ(told, "");
+    }
+}
+
+std::filesystem::path WithBytes(const std::filesystem::path &folder, std::string_view bytes)
+{
+    WriteBytes(folder / "registry.reg", bytes);
+    return folder / "registry.reg";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFileTest,
+    ::testing::Values(
+        UnusableCase{"Garbage", [](auto &f) { return WithBytes(f, "hello\n"); },
+                     "its first line is neither \"Windows Registry Editor Version 5.00\" nor "
+                     "\"REGEDIT4\""},
+        UnusableCase{"Utf16WithoutByteOrderMark",
+                     [](auto &f) { return WithBytes(f, ToUtf16Le("REGEDIT4\r\n").substr(2)); },
+                     "it is neither UTF-8 nor UTF-16LE with a byte order mark"},
+        UnusableCase{"Folder",
+                     [](auto &f) {
+                         std::filesystem::create_directory(f / "registry.reg");
+                         return f / "registry.reg";
+                     },
+                     "it is a folder"},
+        UnusableCase{"Fifo",
+                     [](auto &f) {
+                         ::mkfifo((f / "registry.reg").c_str(), 0600);
+                         return f / "registry.reg";
+                     },
+                     "it is a FIFO"},
+        UnusableCase{"Unreadable",
+                     [](auto &f) {
+                         WithBytes(f, "REGEDIT4\n");
+                         ::chmod((f / "registry.reg").c_str(), 0);
+                         return f / "registry.reg";
+                     },
+                     "cannot open it (Permission denied)"},
+        UnusableCase{"BelowAFile",
+                     [](auto &f) {
+                         WriteBytes(f / "blocker", "a file, not a folder");
+                         return f / "blocker" / "registry.reg";
+                     },
+                     "cannot reach it (Not a directory)"},
+        UnusableCase{"Missing", [](auto &f) { return f / "registry.reg"; }, nullptr},
+        UnusableCase{"Empty", [](auto &f) { return WithBytes(f, ""); }, nullptr},
+        UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
+    [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
+
+TEST_F(RegFileRegistryTest, RelativeNameKeepsItsPlaceWhenTheWorkingFolderChanges)
+{
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::create_directory(folder / "sub");
+    WriteBytes(file, "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"
+                     "\"Speed\"=\"9600\"\n");
+    std::filesystem::current_path(folder);
+    RegFileRegistry registry(file.filename());
+    const auto key = registry.CreateKey(kKey);
+    std::filesystem::current_path(folder / "sub");
+    const bool found = key && registry.QueryValue(*key, "Speed");
+    std::filesystem::current_path(start);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(std::filesystem::exists(folder / "sub" / "registry.reg"));
+}
 
 TEST_F(RegFileRegistryTest, TruncatedUtf16FileIsNeverWritten)
 {

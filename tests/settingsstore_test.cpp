@@ -31,6 +31,10 @@ protected:
             ++writes;
             return WriteSteps::WriteAll(fd, bytes);
         };
+        seams.steps.append = [this](int fd, std::string_view bytes) {
+            ++writes;
+            return WriteSteps::AppendOnce(fd, bytes);
+        };
     }
 
     SettingsStore Open() { return SettingsStore(Registry(), kSettingsKey); }
@@ -91,6 +95,32 @@ TEST_F(SettingsStoreTest, PlatformConstructorUsesTheRegistryNamedByTheEnvironmen
         ::setenv("DUNVARI_REGISTRY", saved.c_str(), 1);
     else
         ::unsetenv("DUNVARI_REGISTRY");
+}
+
+// The file list changes the working folder when the user enters a folder.
+TEST_F(SettingsStoreTest, RelativeRegistryNameKeepsTheFolderOfTheStart)
+{
+    const char *old = std::getenv("DUNVARI_REGISTRY");
+    const std::string saved = old ? old : "";
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::create_directories(folder / "settings" / "sub");
+    file = folder / "settings" / "registry.reg";
+    WriteKey("\"Speed\"=\"57600\"\r\n");
+    std::filesystem::current_path(folder);
+    ::setenv("DUNVARI_REGISTRY", "settings/registry.reg", 1);
+    std::int32_t speed = 0;
+    {
+        SettingsStore store(kSettingsKey);
+        std::filesystem::current_path(folder / "settings" / "sub");
+        speed = StoredSpeed(store);
+    }
+    std::filesystem::current_path(start);
+    if (old)
+        ::setenv("DUNVARI_REGISTRY", saved.c_str(), 1);
+    else
+        ::unsetenv("DUNVARI_REGISTRY");
+    EXPECT_EQ(speed, 57600);
+    EXPECT_FALSE(std::filesystem::exists(folder / "settings" / "sub" / "settings"));
 }
 
 TEST_F(SettingsStoreTest, EmptyFileCountsAsMissing)
@@ -545,7 +575,11 @@ TEST_F(SettingsStoreTest, UnreadablePlacesGiveDefaultsWithoutWaiting)
 TEST_F(SettingsStoreTest, FailedCreationLeavesNoKeyAndDefaults)
 {
     WriteBytes(file, "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"Speed\"=\"9600\"\n");
-    seams.steps.flush = [](int) { return false; };
+    // A full disk: the section cannot be added.
+    seams.steps.append = [](int, std::string_view) {
+        errno = ENOSPC;
+        return false;
+    };
     SettingsStore store = Open();
     EXPECT_EQ(StoredSpeed(store), 28800);
     EXPECT_EQ(ReadBytes(file), "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"Speed\"=\"9600\"\n");
