@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,6 +260,12 @@ struct ChangeCase
     std::function<void(const std::filesystem::path &file, const FileSnapshot &read)> change;
 };
 
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const ChangeCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ChangedFileTest : public AtomicFileTest, public ::testing::WithParamInterface<ChangeCase>
 {};
 
@@ -330,6 +337,12 @@ struct AppendFailure
     std::string after;
 };
 
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const AppendFailure &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class FailedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendFailure>
 {};
 
@@ -360,6 +373,12 @@ struct AppendStop
     bool flushes;
     std::string after;
 };
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const AppendStop &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class StoppedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendStop>
 {};

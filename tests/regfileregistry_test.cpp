@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -146,6 +147,12 @@ struct HeldOpenCase
     int whence;
 };
 
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const HeldOpenCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class HeldOpenTest : public RegFileRegistryTest, public ::testing::WithParamInterface<HeldOpenCase>
 {};
 
@@ -250,6 +257,12 @@ struct CopyCase
     std::size_t copiedAtStart;
     std::string added;
 };
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const CopyCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class CopyInProgressTest : public RegFileRegistryTest,
                            public ::testing::WithParamInterface<CopyCase>
@@ -373,6 +386,12 @@ struct UnusableCase
     // The reason told on standard error; none for a file that can be used.
     const char *reason;
 };
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const UnusableCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class UnusableFileTest : public RegFileRegistryTest,
                          public ::testing::WithParamInterface<UnusableCase>
