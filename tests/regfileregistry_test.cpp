@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <sys/stat.h>
@@ -292,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
 {
-    for (int round = 0; round < 20; ++round) {
+    constexpr int kRounds = 20;
+    int copyAlone = 0;
+    for (int round = 0; round < kRounds; ++round) {
         WriteBytes(file, kOthers);
         std::thread copier([&] { CopyOver(file).Finish(); });
         {
@@ -300,8 +303,13 @@ TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
             registry.CreateKey(kKey);
         }
         copier.join();
-        EXPECT_TRUE(HoldsTheWholeCopy(ReadBytes(file))) << "round " << round;
+        const std::string bytes = ReadBytes(file);
+        EXPECT_TRUE(HoldsTheWholeCopy(bytes)) << "round " << round;
+        copyAlone += bytes.size() == LargeExport().size();
     }
+    std::cout << kRounds << " copies alongside the start: " << copyAlone
+              << " ended with the copy alone, " << kRounds - copyAlone
+              << " with the key's section or its end after it\n";
 }
 
 TEST_F(RegFileRegistryTest, FirstStartKeepsTheFileItself)
