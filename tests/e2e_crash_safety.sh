@@ -60,9 +60,10 @@ judge_kept_file() { # state inode
     fi
 }
 
-# The new bytes of each state, from complete starts. The kills fall within twice the longest
-# time a start took to add the key, so that about half of them come before the write.
-key_ms=0
+# The new bytes of each state, from complete starts. The kills fall within twice the shortest
+# time a start took to add the key (the first start also fills the caches), so that a good part
+# of them come before the write.
+key_ms=
 for state in "${states[@]}"; do
     prepare "$state"
     inode=$([[ $state == none ]] || stat -c %i "$DUNVARI_REGISTRY")
@@ -74,7 +75,7 @@ for state in "${states[@]}"; do
         (($(date +%s%N) - started < 30000000000)) || e2e_fail "no key within 30 s"
     done
     elapsed=$((($(date +%s%N) - started) / 1000000))
-    ((elapsed > key_ms)) && key_ms=$elapsed
+    [[ -n "$key_ms" ]] && ((elapsed >= key_ms)) || key_ms=$elapsed
     e2e_wait_window
     "$XCLIENT" close "${E2E_WINDOW%% *}" || e2e_fail "could not send the close request"
     e2e_wait_exit
@@ -93,7 +94,7 @@ for state in "${states[@]}"; do
     rm -f "$E2E_TMP/link.reg"
 done
 window_ms=$((key_ms * 2))
-echo "the key was added ${key_ms} ms after the start at the latest; killing within ${window_ms} ms"
+echo "the key was added ${key_ms} ms after the start at the earliest; killing within ${window_ms} ms"
 
 declare -A old new
 temporaries=0
