@@ -390,7 +390,7 @@ void BrowserTest::picturesHaveFallbacks()
                                          BrowserPicture::ClosedFolder}) {
         QVERIFY(!PictureFor(picture).pixmap(kFolderPictureSize).isNull());
     }
-    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.svg")));
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.png")));
 }
 
 void BrowserTest::picturesComeFromTheUsersTheme()
