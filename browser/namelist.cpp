@@ -139,6 +139,52 @@ void PutPiece(std::string_view name, std::size_t from, Entry &entry)
     entry.low = BigEndian<std::uint32_t>(window + 9);
 }
 
+unsigned DigitOf(const Entry &entry, std::size_t byte)
+{
+    return byte < 8 ? static_cast<unsigned>(entry.high >> (56 - 8 * byte)) & 0xFFu
+                    : static_cast<unsigned>(entry.low >> (24 - 8 * (byte - 8))) & 0xFFu;
+}
+
+// Orders entries by their pieces one byte at a time, in place (an American flag sort): in a large
+// folder most names share their first bytes, which a comparison sort compares again and again.
+void SortByPiece(Entry *first, Entry *last, std::size_t byte)
+{
+    constexpr std::ptrdiff_t kSmall = 64;
+    while (last - first >= kSmall && byte < kPiece) {
+        std::size_t count[256] = {};
+        for (const Entry *e = first; e != last; ++e)
+            ++count[DigitOf(*e, byte)];
+        if (count[DigitOf(*first, byte)] == static_cast<std::size_t>(last - first)) {
+            ++byte;
+            continue;
+        }
+        Entry *end[256];
+        Entry *next[256];
+        Entry *at = first;
+        for (unsigned digit = 0; digit < 256; ++digit) {
+            next[digit] = at;
+            at += count[digit];
+            end[digit] = at;
+        }
+        for (unsigned digit = 0; digit < 256; ++digit) {
+            while (next[digit] != end[digit]) {
+                Entry moving = *next[digit];
+                for (unsigned to = DigitOf(moving, byte); to != digit; to = DigitOf(moving, byte))
+                    std::swap(moving, *next[to]++);
+                *next[digit]++ = moving;
+            }
+        }
+        Entry *bucket = first;
+        for (unsigned digit = 0; digit < 256; ++digit) {
+            if (end[digit] - bucket > 1)
+                SortByPiece(bucket, end[digit], byte + 1);
+            bucket = end[digit];
+        }
+        return;
+    }
+    std::sort(first, last, kOrderedByPiece);
+}
+
 class Sorter
 {
 public:
@@ -147,7 +193,7 @@ public:
     // Entries whose keys agree in their first `depth` pieces, the next piece in place.
     void sort(Entry *first, Entry *last, std::size_t depth) const
     {
-        std::sort(first, last, kOrderedByPiece);
+        SortByPiece(first, last, 0);
         while (first != last) {
             Entry *tied = first + 1;
             while (tied != last && SamePiece(*first, *tied))

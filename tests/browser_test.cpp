@@ -344,7 +344,7 @@ void BrowserTest::sortAgreesWithFoldKeysOnManyNames()
                                           "9", " ", "_",    "file", "FILE_", "holiday photos "};
     std::mt19937 random(11);
     std::vector<std::string> names;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         std::string name;
         const int count = 1 + static_cast<int>(random() % 9);
         for (int piece = 0; piece < count; ++piece)
