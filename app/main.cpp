@@ -1,14 +1,16 @@
 #include "application.h"
+#include "browserpictures.h"
 #include "fmain.h"
-
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     // The command line is not read: Qt sees the program's name alone.
     int qtArgc = argc > 0 ? 1 : 0;
     Application app(qtArgc, argv);
-    Application::setWindowIcon(QIcon(QStringLiteral(":/icons/dunvari.svg")));
+    QStringList icons;
+    for (const int size : {16, 32, 48, 64})
+        icons.append(QStringLiteral(":/icons/dunvari-%1.png").arg(size));
+    Application::setWindowIcon(IconFromPngFiles(icons));
     TfmMain fmMain;
     fmMain.show();
     return Application::exec();

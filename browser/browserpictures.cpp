@@ -1,5 +1,9 @@
 #include "browserpictures.h"
 
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
+
 #include <array>
 
 namespace {
@@ -11,14 +15,14 @@ struct PictureSource
 };
 
 constexpr std::array<PictureSource, 8> kSources{{
-    {"drive-removable-media", ":/icons/floppy.svg"},
-    {"drive-harddisk", ":/icons/hard.svg"},
-    {"folder-remote", ":/icons/network.svg"},
-    {"drive-optical", ":/icons/cdrom.svg"},
-    {"media-flash", ":/icons/ram.svg"},
-    {"folder-open", ":/icons/openfolder.svg"},
-    {"folder-visiting", ":/icons/currentfolder.svg"},
-    {"folder", ":/icons/closedfolder.svg"},
+    {"drive-removable-media", "floppy"},
+    {"drive-harddisk", "hard"},
+    {"folder-remote", "network"},
+    {"drive-optical", "cdrom"},
+    {"media-flash", "ram"},
+    {"folder-open", "openfolder"},
+    {"folder-visiting", "currentfolder"},
+    {"folder", "closedfolder"},
 }};
 
 } // namespace
@@ -26,7 +30,22 @@ constexpr std::array<PictureSource, 8> kSources{{
 // Resources of a static library must be registered by hand, and outside any namespace.
 static void InitBrowserResources()
 {
-    Q_INIT_RESOURCE(browser);
+    Q_INIT_RESOURCE(browserpictures);
+}
+
+QIcon IconFromPngFiles(const QStringList &files)
+{
+    QIcon icon;
+    for (const QString &file : files) {
+        // Told the format and forbidden to guess, the reader asks no image format plugin, which
+        // it would otherwise load, every one, to learn whether one of them reads PNG itself.
+        QImageReader reader(file, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 QIcon PictureFor(BrowserPicture picture)
@@ -34,7 +53,12 @@ QIcon PictureFor(BrowserPicture picture)
     static const bool registered = (InitBrowserResources(), true);
     Q_UNUSED(registered);
     const PictureSource &source = kSources[static_cast<std::size_t>(picture)];
-    QIcon fallback(QString::fromLatin1(source.fallback));
+    const QString file = QStringLiteral(":/icons/%1").arg(QLatin1String(source.fallback));
+    QStringList files{file + QStringLiteral(".png")};
+    // The twice-as-large picture only where a screen would use it.
+    if (qApp->devicePixelRatio() > 1)
+        files.append(file + QStringLiteral("@2x.png"));
+    const QIcon fallback = IconFromPngFiles(files);
     // Without a theme of the user's own, Qt falls back to hicolor, which holds programs' icons and
     // none of these; asking it would parse its whole index on every start for nothing.
     const QString theme = QIcon::themeName();

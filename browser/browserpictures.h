@@ -17,5 +17,8 @@ enum class BrowserPicture
 // The picture from the user's icon theme, or the one drawn for this program.
 QIcon PictureFor(BrowserPicture picture);
 
+// An icon of PNG files, one for each size, read without loading any image format plugin.
+QIcon IconFromPngFiles(const QStringList &files);
+
 inline constexpr QSize kDrivePictureSize(16, 11);
 inline constexpr QSize kFolderPictureSize(16, 15);

@@ -1,26 +1,45 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 // Names kept in one byte buffer and shown in the order of their fold keys: a few bytes per name
-// beyond its text, so that a folder of a million files stays small.
+// beyond its text, so that a folder of a million files stays small, at its peak as well.
 class NameList
 {
 public:
+    NameList() = default;
+    NameList(NameList &&other) noexcept;
+    NameList &operator=(NameList &&other) noexcept;
+    ~NameList();
+
     void append(std::string_view name);
     // Orders the names alphabetically without regard to letter case, once, after the last append.
     void sort();
 
-    std::size_t size() const { return m_order.size(); }
-    bool empty() const { return m_order.empty(); }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
     std::string_view at(std::size_t row) const;
     std::size_t bytes() const;
 
 private:
-    std::string m_text;
-    std::vector<std::uint32_t> m_starts{0};
-    std::vector<std::uint32_t> m_order;
+    // A growing array of plain values in memory of the C heap, so that it grows and shrinks by
+    // realloc: glibc remaps a large one rather than copying it, and room not yet written costs
+    // address space only, never resident memory. So the names, whose number is known only once
+    // the folder is read, need no second copy at the peak; the sort's own buffers are sized from
+    // that number.
+    template <typename T> struct Buffer
+    {
+        T *data = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+
+    Buffer<char> m_text;
+    // Where each name begins in the text, and one more entry for the end of the last.
+    Buffer<std::uint32_t> m_starts;
+    // Name indexes in display order; empty until sorted.
+    Buffer<std::uint32_t> m_order;
+    std::size_t m_count = 0;
 };

@@ -133,8 +133,12 @@ bool Glob(std::string_view name, std::string_view pattern)
 std::string FoldCase(std::string_view utf8)
 {
     std::string folded(utf8);
-    char *out = folded.data();
-    const std::size_t size = folded.size();
+    FoldCaseInPlace(folded.data(), folded.size());
+    return folded;
+}
+
+void FoldCaseInPlace(char *out, std::size_t size)
+{
     std::size_t i = 0;
     while (i < size) {
         // Eight ASCII bytes at a time: set 0x20 in each byte from "A" to "Z".
@@ -168,7 +172,6 @@ std::string FoldCase(std::string_view utf8)
             ++i;
         }
     }
-    return folded;
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern)

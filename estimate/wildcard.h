@@ -9,6 +9,8 @@ namespace dunvari {
 /// Greek and Cyrillic capitals become small letters. Every other byte, invalid UTF-8 included,
 /// passes through unchanged, so the key has the length of the name.
 std::string FoldCase(std::string_view utf8);
+/// The same key written over the text itself.
+void FoldCaseInPlace(char *utf8, std::size_t size);
 
 /// Whether a name matches a pattern, letter case not significant: "*" matches any run of
 /// characters, "?" exactly one (one UTF-8 code point). A pattern ending in ".*" also matches a

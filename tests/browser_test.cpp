@@ -6,9 +6,11 @@
 #include "filelistbox.h"
 #include "filesize.h"
 #include "filtercombobox.h"
+#include "folderreader.h"
 #include "mounts.h"
 #include "namelist.h"
 #include "pathcodec.h"
+#include "wildcard.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +85,26 @@ QStringList Texts(const QAbstractItemModel *model)
     return texts;
 }
 
+// The order of the lists: names by their fold keys, names with equal keys by their bytes.
+bool ListedBefore(const std::string &a, const std::string &b)
+{
+    const std::string keyA = dunvari::FoldCase(a);
+    const std::string keyB = dunvari::FoldCase(b);
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+QList<QByteArray> Sorted(const std::vector<std::string> &names)
+{
+    NameList list;
+    for (const std::string &name : names)
+        list.append(name);
+    list.sort();
+    QList<QByteArray> sorted;
+    for (std::size_t row = 0; row < list.size(); ++row)
+        sorted.append(QByteArray(list.at(row).data(), static_cast<qsizetype>(list.at(row).size())));
+    return sorted;
+}
+
 QStringList ComboTexts(const QComboBox &combo)
 {
     QStringList texts;
@@ -100,6 +124,9 @@ private slots:
     void cleanup();
 
     void sortsWithoutRegardToCase();
+    void listingOrder_data();
+    void listingOrder();
+    void sortAgreesWithFoldKeysOnManyNames();
     void errorMessages_data();
     void errorMessages();
     void picturesHaveFallbacks();
@@ -238,6 +265,100 @@ void BrowserTest::sortsWithoutRegardToCase()
              QStringList({"10", "9", "A.txt", "a.txt", "b.txt", "C.TXT", "ä", "Ärger", "а", "Б"}));
 }
 
+void BrowserTest::listingOrder_data()
+{
+    // Each row in the order the list shows it.
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::newRow("Cyrillic") << QList<QByteArray>{"а", "Б", "в.txt", "Я", "ё2", "Ёлка"};
+    QTest::newRow("upper case") << QList<QByteArray>{"10",    "9",     "_under", "A.txt",
+                                                     "b.TXT", "C.txt", "Z",      "ä"};
+    QTest::newRow("differing only in case") << QList<QByteArray>{
+        "README", "ReadMe", "readme", "readme.md", "ПРИВЕТ", "Привет", "привет"};
+    QTest::newRow("not UTF-8") << QList<QByteArray>{"A\xfe",
+                                                    "a\xff",
+                                                    "\xc0\x80",
+                                                    "\xd0",
+                                                    "\xd0"
+                                                    "A",
+                                                    "\xd0\x90",
+                                                    "\xd0\xb0",
+                                                    "\xff"};
+    QTest::newRow("longer than the sort prefix, sharing it")
+        << QList<QByteArray>{"HOLIDAY PHOTOS 2024",
+                             "holiday photos 2024 - Alps.jpg",
+                             "holiday photos 2024 - alps.jpg",
+                             "Holiday Photos 2024 - beach.JPG",
+                             "holiday photos 2024 - Beach.jpg",
+                             "Holiday Photos 2024 - Beach.jpg (10)",
+                             "holiday photos 2024 - beach.jpg (2)"};
+    QTest::newRow("two-byte letter across the sort prefix")
+        << QList<QByteArray>{"ABCDEFGHIJKLMNOPQRSTUVWѐ",
+                             "abcdefghijklmnopqrstuvwЀx",
+                             "abcdefghijk\xd0"
+                             "A",
+                             "ABCDEFGHIJKД",
+                             "abcdefghijkя",
+                             "abcdefghijkЀ",
+                             "abcdefghijkѐ"};
+}
+
+void BrowserTest::listingOrder()
+{
+    QFETCH(QList<QByteArray>, names);
+    const std::string folder = m_root.toStdString() + "/order";
+    QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+    // Made in an order unlike the expected one, so that the listing has something to sort.
+    std::vector<std::string> made;
+    for (qsizetype i = names.size() - 1; i >= 0; i -= 2)
+        made.push_back(names[i].toStdString());
+    for (qsizetype i = names.size() - 2; i >= 0; i -= 2)
+        made.push_back(names[i].toStdString());
+    for (const std::string &name : made) {
+        const int fd = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const NameList listed = ReadFiles(folder, "*");
+    QList<QByteArray> shown;
+    for (std::size_t row = 0; row < listed.size(); ++row)
+        shown.append(
+            QByteArray(listed.at(row).data(), static_cast<qsizetype>(listed.at(row).size())));
+    std::sort(made.begin(), made.end(), ListedBefore);
+    QList<QByteArray> byKeys;
+    for (const std::string &name : made)
+        byKeys.append(QByteArray::fromStdString(name));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    for (const std::string &name : made)
+        QCOMPARE(::unlink((folder + "/" + name).c_str()), 0);
+    QCOMPARE(::rmdir(folder.c_str()), 0);
+    QCOMPARE(byKeys, names);
+    QCOMPARE(shown, names);
+}
+
+void BrowserTest::sortAgreesWithFoldKeysOnManyNames()
+{
+    // Pieces that make names share long prefixes, differ only in case, hold letters of two
+    // bytes at every offset and bytes that are not UTF-8.
+    const std::vector<std::string> pieces{"a", "A", "я",    "Я",    "Ѐ",     "ѐ",
+                                          "Ж", "ж", "\xd0", "\x90", "\xff",  "0",
+                                          "9", " ", "_",    "file", "FILE_", "holiday photos "};
+    std::mt19937 random(11);
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name;
+        const int count = 1 + static_cast<int>(random() % 9);
+        for (int piece = 0; piece < count; ++piece)
+            name += pieces[random() % pieces.size()];
+        names.push_back(name);
+    }
+    QList<QByteArray> sorted = Sorted(names);
+    std::sort(names.begin(), names.end(), ListedBefore);
+    QList<QByteArray> expected;
+    for (const std::string &name : names)
+        expected.append(QByteArray::fromStdString(name));
+    QCOMPARE(sorted, expected);
+}
+
 void BrowserTest::errorMessages_data()
 {
     QTest::addColumn<int>("error");
@@ -269,7 +390,7 @@ void BrowserTest::picturesHaveFallbacks()
                                          BrowserPicture::ClosedFolder}) {
         QVERIFY(!PictureFor(picture).pixmap(kFolderPictureSize).isNull());
     }
-    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.svg")));
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.png")));
 }
 
 void BrowserTest::picturesComeFromTheUsersTheme()

@@ -13,12 +13,19 @@
 //   dunvari_xclient paint TIMEOUT_MS PROGRAM [ARGS...]
 //       starts PROGRAM, prints the microseconds to its first paint, closes its window, waits for
 //       it and prints its exit status: "PAINT_US STATUS"
+//   dunvari_xclient paintpeak TIMEOUT_MS PROGRAM [ARGS...]
+//       the same, and the program's peak resident memory (VmHWM) at its first paint:
+//       "PAINT_US STATUS PEAK_KB"
+//   dunvari_xclient run TIMEOUT_MS PROGRAM [ARGS...]
+//       starts a program without a window, its output dropped, and waits for it:
+//       "RUN_US STATUS PEAK_KB"
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,7 +239,32 @@ int waitExit(pid_t pid, int timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int commandPaint(int timeoutMs, char **argv)
+long peakKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:"))
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+pid_t start(char **argv, bool quiet = false)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        fail("fork failed");
+    if (pid == 0) {
+        // The program's own output would mix with the figures.
+        if (quiet)
+            freopen("/dev/null", "w", stdout);
+        execvp(argv[0], argv);
+        _exit(127);
+    }
+    return pid;
+}
+
+int commandPaint(int timeoutMs, char **argv, bool peak)
 {
     xcb_connection_t *c = connectDisplay();
     const xcb_window_t root = rootOf(c);
@@ -244,16 +277,10 @@ int commandPaint(int timeoutMs, char **argv)
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        fail("fork failed");
-    if (pid == 0) {
-        execvp(argv[0], argv);
-        _exit(127);
-    }
+    const auto started = Clock::now();
+    const pid_t pid = start(argv);
 
-    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = started + std::chrono::milliseconds(timeoutMs);
     std::optional<xcb_window_t> painted;
     long long paintUs = -1;
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
@@ -274,20 +301,46 @@ int commandPaint(int timeoutMs, char **argv)
             sendDamageRequest(c, &request, sizeof request, true);
             xcb_flush(c);
         } else if (type == damage->first_event) {
-            paintUs =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+            paintUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started)
+                          .count();
             std::uint32_t drawable;
             std::memcpy(&drawable, reinterpret_cast<const char *>(event) + 4, sizeof drawable);
             painted = drawable;
         }
         std::free(event);
     }
+    const long peakKb = painted && peak ? peakKilobytes(pid) : -1;
     if (painted)
         sendClose(c, *painted);
     const int status = waitExit(pid, painted ? 10000 : 0);
-    std::printf("%lld %d\n", paintUs, status);
+    if (peak)
+        std::printf("%lld %d %ld\n", paintUs, status, peakKb);
+    else
+        std::printf("%lld %d\n", paintUs, status);
     xcb_disconnect(c);
     return painted ? 0 : 1;
+}
+
+int commandRun(int timeoutMs, char **argv)
+{
+    const auto started = Clock::now();
+    const pid_t pid = start(argv, true);
+    const auto deadline = started + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    rusage usage{};
+    // Polling would blur the time, so a watchdog thread kills an overdue program instead.
+    std::thread([pid, deadline] {
+        std::this_thread::sleep_until(deadline);
+        kill(pid, SIGKILL);
+    }).detach();
+    if (wait4(pid, &status, 0, &usage) != pid)
+        fail("lost the program");
+    const long long us =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // Linux gives the peak resident size in kilobytes, as VmHWM does.
+    std::printf("%lld %d %ld\n", us, code, usage.ru_maxrss);
+    return code == 0 ? 0 : 1;
 }
 
 // Like DAMAGE, XTEST has no XCB binding in the packages at hand; FakeInput is all it takes.
@@ -405,8 +458,14 @@ int main(int argc, char **argv)
     if (command == "keys" && argc >= 5)
         return commandKeys(argv[2], std::atoi(argv[3]), argc - 4, argv + 4);
     if (command == "paint" && argc >= 4)
-        return commandPaint(std::atoi(argv[2]), argv + 3);
-    std::fprintf(stderr, "usage: dunvari_xclient window TITLE TIMEOUT_MS | close ID | "
-                         "icon ID | keys ID ROUNDS KEY... | paint TIMEOUT_MS PROGRAM [ARGS...]\n");
+        return commandPaint(std::atoi(argv[2]), argv + 3, false);
+    if (command == "paintpeak" && argc >= 4)
+        return commandPaint(std::atoi(argv[2]), argv + 3, true);
+    if (command == "run" && argc >= 4)
+        return commandRun(std::atoi(argv[2]), argv + 3);
+    std::fprintf(
+        stderr,
+        "usage: dunvari_xclient window TITLE TIMEOUT_MS | close ID | "
+        "icon ID | keys ID ROUNDS KEY... | paint|paintpeak|run TIMEOUT_MS PROGRAM [ARGS...]\n");
     return 2;
 }
