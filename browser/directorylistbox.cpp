@@ -74,6 +74,7 @@ void DirectoryListBox::setDirectory(const QString &path)
     m_directory = entered;
     if (m_built)
         showFolder(std::move(subfolders));
+    emit directoryChanged(m_directory);
 }
 
 void DirectoryListBox::showEvent(QShowEvent *event)

@@ -145,6 +145,8 @@ private slots:
     void drivesFromMountTable();
     void choosingADriveMovesTheFolderList();
     void driveChoiceFailureKeepsNewEntry();
+    void driveChooserFollowsTheFolderList_data();
+    void driveChooserFollowsTheFolderList();
 
 private:
     void makeFile(const QString &name, qint64 size = 0);
@@ -981,6 +983,64 @@ void BrowserTest::driveChoiceFailureKeepsNewEntry()
     QCOMPARE(changes.count(), 0);
     emit drives.activated(other);
     QCOMPARE(failures.count(), 1);
+}
+
+void BrowserTest::driveChooserFollowsTheFolderList_data()
+{
+    QTest::addColumn<bool>("failedChoiceFirst");
+    QTest::newRow("walking out of a mount") << false;
+    QTest::newRow("after a failed choice") << true;
+}
+
+// Mounts nest: walking up out of one enters another, and the chooser shows the one that holds
+// the folder, so choosing the first again brings the user back.
+void BrowserTest::driveChooserFollowsTheFolderList()
+{
+    QFETCH(bool, failedChoiceFirst);
+    useFakeMounts();
+    makeFile("ram/in-ram.txt");
+    makeFolder("ram/inner");
+    QVERIFY(QDir::setCurrent(m_root + "/ram/inner"));
+    DriveComboBox drives;
+    DirectoryListBox folders;
+    FileListBox files;
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    drives.show();
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    const QString ram = m_root + "/ram";
+    QCOMPARE(drives.drive(), ram);
+    if (failedChoiceFirst) {
+        const QString cdrom = m_root + "/media/cdrom";
+        g_refused = cdrom.toStdString();
+        g_refusal = ENOMEDIUM;
+        const int index = drives.findData(cdrom);
+        drives.setCurrentIndex(index);
+        emit drives.activated(index);
+        QCOMPARE(drives.drive(), cdrom);
+        QCOMPARE(folders.directory(), ram + "/inner");
+        g_refused.clear();
+    }
+
+    QSignalSpy indexChanges(&drives, &QComboBox::currentIndexChanged);
+    const int rootRow = static_cast<int>(m_root.mid(1).split('/').size());
+    folders.setCurrentIndex(folders.model()->index(rootRow, 0));
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    QCOMPARE(drives.currentText(), QStringLiteral("/ [ROOTFS]"));
+    QCOMPARE(indexChanges.count(), 0);
+
+    QSignalSpy changes(&files, &FileListBox::changed);
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(drives.drive(), ram);
+    QCOMPARE(folders.directory(), ram);
+    QCOMPARE(files.directory(), ram);
+    QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
+    QCOMPARE(changes.count(), 1);
 }
 
 QTEST_MAIN(BrowserTest)
