@@ -83,12 +83,17 @@ void DirectoryListBox::showEvent(QShowEvent *event)
     if (m_built)
         return;
     m_built = true;
+    NameList subfolders;
     try {
         ChangeDirectory(PathToBytes(m_directory));
-        showFolder(ReadSubfolders(PathToBytes(m_directory)));
+        subfolders = ReadSubfolders(PathToBytes(m_directory));
     } catch (const std::exception &e) {
+        // The path entries still show, so the user can climb out of a folder that cannot be read.
+        showFolder({});
         emit failed(QString::fromUtf8(e.what()));
+        return;
     }
+    showFolder(std::move(subfolders));
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent *event)

@@ -140,6 +140,7 @@ private slots:
     void folderListShowsPathAndSubfolders();
     void folderListOpensOnDoubleClickAndEnter();
     void folderListRefusalKeepsBothLists();
+    void unreadableStartFolderShowsItsPath();
 
     void driveChooserOffersMounts();
     void drivesFromMountTable();
@@ -892,6 +893,39 @@ void BrowserTest::folderListRefusalKeepsBothLists()
     QCOMPARE(Texts(folders.model()), foldersBefore);
     QCOMPARE(files.directory(), m_root);
     QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
+}
+
+// A folder that may be entered but not read still shows the way out of it.
+void BrowserTest::unreadableStartFolderShowsItsPath()
+{
+    makeFile("outside.txt");
+    makeFolder("locked/inner");
+    QVERIFY(QDir::setCurrent(m_root + "/locked"));
+    g_refused = (m_root + "/locked").toStdString();
+    Calls().changeDirectory = &::chdir;
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QSignalSpy failures(&folders, &DirectoryListBox::failed);
+    files.show();
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QStringList path({"/"});
+    path += m_root.mid(1).split('/');
+    QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("locked"));
+
+    QSignalSpy changes(&files, &FileListBox::changed);
+    folders.setCurrentIndex(folders.model()->index(static_cast<int>(path.size()) - 1, 0));
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
+    QCOMPARE(folders.currentIndex().data().toString(), path.last());
+    QCOMPARE(files.directory(), m_root);
+    QCOMPARE(Texts(files.model()), QStringList({"outside.txt"}));
+    QCOMPARE(changes.count(), 1);
 }
 
 void BrowserTest::driveChooserOffersMounts()

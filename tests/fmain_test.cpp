@@ -65,6 +65,22 @@ int RefusingChangeDirectory(const char *path)
     return ::chdir(path);
 }
 
+DIR *RefusingOpenDirectory(const char *path)
+{
+    if (g_refused == path) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return ::opendir(path);
+}
+
+// Puts the system's calls back however a test ends.
+struct CallsRestorer
+{
+    DirectoryCalls saved = Calls();
+    ~CallsRestorer() { Calls() = saved; }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -481,6 +497,38 @@ private slots:
         QCOMPARE(window.lbFolders->directory(), folder);
         QCOMPARE(window.lbFiles->directory(), folder);
         QCOMPARE(window.lbFiles->model()->rowCount(), files);
+    }
+
+    void aFolderThatCannotBeReadStillShowsTheWayOut()
+    {
+        const QString start = QDir(m_startFolder).canonicalPath();
+        const QString locked = start + "/unreadable";
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QDir::setCurrent(locked));
+        g_refused = QFile::encodeName(locked).toStdString();
+        const CallsRestorer restorer;
+        Calls().openDirectory = &RefusingOpenDirectory;
+
+        BoxWatcher watcher;
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!watcher.boxes.isEmpty());
+        for (const QString &text : watcher.texts())
+            QCOMPARE(text, QStringLiteral("File access denied."));
+        const QAbstractItemModel *folders = window.lbFolders->model();
+        QVERIFY(folders->rowCount() > 2);
+        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("unreadable"));
+        const QPoint parent =
+            window.lbFolders->visualRect(folders->index(folders->rowCount() - 2, 0)).center();
+        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, parent);
+        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, parent);
+        QDir().rmdir(locked);
+        QCOMPARE(window.lbFolders->directory(), start);
+        QCOMPARE(window.lbFiles->directory(), start);
+        clickFile(window.lbFiles, QStringLiteral("small.txt"));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
     }
 
     void closingWritesNothing()
