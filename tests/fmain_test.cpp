@@ -531,6 +531,26 @@ private slots:
         QCOMPARE(infoBar(window), infoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
     }
 
+    // Selected, deleted and selected again: the name is no pattern for another file's size.
+    void aVanishedFileIsNotMeasuredThroughItsNameAsAPattern()
+    {
+        makeFile(QStringLiteral("star*"), 2048);
+        makeFile(QStringLiteral("starX"), 1048576);
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        clickFile(window.lbFiles, QStringLiteral("star*"));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+        QVERIFY(QFile::remove(QDir(m_startFolder).filePath(QStringLiteral("star*"))));
+        clickFile(window.lbFiles, QStringLiteral("small.txt"));
+        clickFile(window.lbFiles, QStringLiteral("star*"));
+        QFile::remove(QDir(m_startFolder).filePath(QStringLiteral("starX")));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
+        // A path given as a pattern still measures what it matches.
+        window.UpdateInfo(QFile::encodeName(QDir(m_startFolder).filePath("mebi*")).toStdString());
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
+    }
+
     void closingWritesNothing()
     {
         writeRegistry(QStringLiteral("\"Speed\"=\"9600\"\r\n; a comment\r\n"));
