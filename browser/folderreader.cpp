@@ -60,25 +60,14 @@ std::vector<std::string> SplitMask(const std::string &mask)
     }
 }
 
-bool MatchesEverything(const std::string &pattern)
-{
-    // The mask that nearly every listing uses costs no matching at all.
-    return pattern == "*" || pattern == "*.*";
-}
-
 } // namespace
 
 NameList ReadFiles(const std::string &folder, const std::string &mask)
 {
-    const std::vector<std::string> patterns = SplitMask(mask);
+    const dunvari::PatternSet patterns(SplitMask(mask));
     NameList names;
     ReadFolder(folder, [&](std::string_view name, auto isFolder) {
-        int matches = 0;
-        for (const std::string &pattern : patterns) {
-            if (!pattern.empty() &&
-                (MatchesEverything(pattern) || dunvari::MatchesPattern(name, pattern)))
-                ++matches;
-        }
+        const int matches = patterns.CountMatches(name);
         if (matches == 0 || isFolder())
             return;
         for (int i = 0; i < matches; ++i)

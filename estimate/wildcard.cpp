@@ -1,5 +1,6 @@
 #include "wildcard.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -184,6 +185,82 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
 bool HasWildcards(std::string_view pattern)
 {
     return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+PatternSet::PatternSet(const std::vector<std::string> &patterns)
+{
+    std::unordered_map<std::string, Group> distinct;
+    for (const std::string &pattern : patterns) {
+        if (pattern.empty())
+            continue;
+        Group &group = distinct[FoldCase(pattern)];
+        group.pattern = pattern;
+        ++group.count;
+    }
+    for (auto &[folded, group] : distinct) {
+        const std::string_view text = folded;
+        const std::size_t first = text.find_first_of("*?");
+        const std::size_t last = text.find_last_of("*?");
+        if (text == "*" || text == "*.*") {
+            m_everything += group.count;
+        } else if (first == std::string_view::npos) {
+            Add(m_names, folded, std::move(group));
+        } else if (last + 1 < text.size()) {
+            Add(m_endings, std::string(text.substr(last + 1)), std::move(group));
+        } else {
+            // A trailing ".*" may also match nothing, so the beginning is taken without it.
+            const std::string_view stem =
+                text.ends_with(".*") ? text.substr(0, text.size() - 2) : text;
+            const std::string_view beginning = stem.substr(0, stem.find_first_of("*?"));
+            if (beginning.empty())
+                m_others.push_back(std::move(group));
+            else
+                Add(m_beginnings, std::string(beginning), std::move(group));
+        }
+    }
+}
+
+void PatternSet::Add(Keyed &keyed, std::string key, Group group)
+{
+    const auto size = std::lower_bound(keyed.sizes.begin(), keyed.sizes.end(), key.size());
+    if (size == keyed.sizes.end() || *size != key.size())
+        keyed.sizes.insert(size, key.size());
+    keyed.groups[std::move(key)].push_back(std::move(group));
+}
+
+int PatternSet::Count(const std::vector<Group> &groups, std::string_view name) const
+{
+    int count = 0;
+    for (const Group &group : groups) {
+        if (MatchesPattern(name, group.pattern))
+            count += group.count;
+    }
+    return count;
+}
+
+int PatternSet::CountMatches(std::string_view name) const
+{
+    int count = m_everything + Count(m_others, name);
+    if (m_names.groups.empty() && m_endings.groups.empty() && m_beginnings.groups.empty())
+        return count;
+    // Holding the folded text is necessary for a match but, where a byte of invalid UTF-8 meets
+    // it, not enough: the pattern itself decides.
+    const std::string folded = FoldCase(name);
+    const std::string_view text = folded;
+    const auto lookUp = [&](const Keyed &keyed, auto part) {
+        for (const std::size_t size : keyed.sizes) {
+            if (size > text.size())
+                break;
+            const auto found = keyed.groups.find(part(size));
+            if (found != keyed.groups.end())
+                count += Count(found->second, name);
+        }
+    };
+    if (const auto found = m_names.groups.find(text); found != m_names.groups.end())
+        count += Count(found->second, name);
+    lookUp(m_endings, [&](std::size_t size) { return text.substr(text.size() - size); });
+    lookUp(m_beginnings, [&](std::size_t size) { return text.substr(0, size); });
+    return count;
 }
 
 } // namespace dunvari

@@ -118,6 +118,7 @@ private slots:
     void keyboardSelectsTheOnlyEntry();
     void masks_data();
     void masks();
+    void manyPatternsReadTheFolderOnce();
     void hiddenFilesAndFoldersNeverListed();
     void sameFolderListsNothingAnew();
     void foldersDifferingInCaseAreDifferent();
@@ -505,6 +506,23 @@ void BrowserTest::masks()
     files.setMask(mask);
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(Texts(files.model()), listed);
+}
+
+void BrowserTest::manyPatternsReadTheFolderOnce()
+{
+    for (const char *name : {"a.x007", "B.X500", "c.x999", "d.y001", "notes"})
+        makeFile(name);
+    makeFolder("folder.x001");
+    QStringList patterns;
+    for (int i = 0; i < 1000; ++i)
+        patterns.append(QStringLiteral("*.x%1").arg(i, 3, 10, QLatin1Char('0')));
+    patterns += QStringList({"?.X500", "", "notes.*", "*"});
+    FileListBox files;
+    files.setMask(patterns.join(';'));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(g_opens, 1);
+    QCOMPARE(Texts(files.model()), QStringList({"a.x007", "a.x007", "B.X500", "B.X500", "B.X500",
+                                                "c.x999", "c.x999", "d.y001", "notes", "notes"}));
 }
 
 void BrowserTest::hiddenFilesAndFoldersNeverListed()
