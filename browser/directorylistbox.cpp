@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 namespace {
 
 constexpr int kIndent = 10;
@@ -58,6 +60,9 @@ DirectoryListBox::~DirectoryListBox() = default;
 void DirectoryListBox::setFileList(FileListBox *fileList)
 {
     m_fileList = fileList;
+    // Both lists show the working folder at start: the file list's first reading builds this one.
+    if (m_fileList && !m_built)
+        m_fileList->keepFirstSubfolders();
 }
 
 void DirectoryListBox::setDirectory(const QString &path)
@@ -66,14 +71,15 @@ void DirectoryListBox::setDirectory(const QString &path)
     const QString entered = PathFromBytes(CurrentDirectory());
     if (entered == m_directory)
         return;
-    NameList subfolders;
-    if (m_built)
-        subfolders = ReadSubfolders(PathToBytes(entered));
+    // The file list's listing of the new folder reads its subfolders as well.
+    std::optional<NameList> subfolders;
     if (m_fileList)
-        m_fileList->setDirectory(entered);
+        m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
+    if (m_built && !subfolders)
+        subfolders = ReadSubfolders(PathToBytes(entered));
     m_directory = entered;
     if (m_built)
-        showFolder(std::move(subfolders));
+        showFolder(std::move(*subfolders));
     emit directoryChanged(m_directory);
 }
 
@@ -85,8 +91,15 @@ void DirectoryListBox::showEvent(QShowEvent *event)
     m_built = true;
     NameList subfolders;
     try {
-        ChangeDirectory(PathToBytes(m_directory));
-        subfolders = ReadSubfolders(PathToBytes(m_directory));
+        std::optional<NameList> kept;
+        if (m_fileList)
+            kept = m_fileList->takeSubfolders(m_directory);
+        if (kept) {
+            subfolders = std::move(*kept);
+        } else {
+            ChangeDirectory(PathToBytes(m_directory));
+            subfolders = ReadSubfolders(PathToBytes(m_directory));
+        }
     } catch (const std::exception &e) {
         // The path entries still show, so the user can climb out of a folder that cannot be read.
         showFolder({});

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,19 +63,31 @@ std::vector<std::string> SplitMask(const std::string &mask)
 
 } // namespace
 
-NameList ReadFiles(const std::string &folder, const std::string &mask)
+FolderListing ReadListing(const std::string &folder, const std::string &mask, bool withSubfolders)
 {
     const dunvari::PatternSet patterns(SplitMask(mask));
-    NameList names;
+    FolderListing listing;
     ReadFolder(folder, [&](std::string_view name, auto isFolder) {
         const int matches = patterns.CountMatches(name);
-        if (matches == 0 || isFolder())
+        if (matches == 0 && !withSubfolders)
             return;
+        if (isFolder()) {
+            if (withSubfolders)
+                listing.subfolders.append(name);
+            return;
+        }
         for (int i = 0; i < matches; ++i)
-            names.append(name);
+            listing.files.append(name);
     });
-    names.sort();
-    return names;
+    listing.files.sort();
+    if (withSubfolders)
+        listing.subfolders.sort();
+    return listing;
+}
+
+NameList ReadFiles(const std::string &folder, const std::string &mask)
+{
+    return std::move(ReadListing(folder, mask, false).files);
 }
 
 NameList ReadSubfolders(const std::string &folder)

@@ -141,6 +141,7 @@ private slots:
     void folderListShowsPathAndSubfolders();
     void folderListOpensOnDoubleClickAndEnter();
     void folderListRefusalKeepsBothLists();
+    void oneReadingServesBothLists();
     void unreadableStartFolderShowsItsPath();
 
     void driveChooserOffersMounts();
@@ -911,6 +912,48 @@ void BrowserTest::folderListRefusalKeepsBothLists()
     QCOMPARE(Texts(folders.model()), foldersBefore);
     QCOMPARE(files.directory(), m_root);
     QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
+}
+
+// At start, on opening a folder and on a new drive, both lists show one folder: it is read once.
+void BrowserTest::oneReadingServesBothLists()
+{
+    useFakeMounts();
+    makeFile("work/job.txt");
+    makeFolder("work/sub");
+    makeFile("ram/in-ram.txt");
+    makeFolder("ram/tmp");
+    DriveComboBox drives;
+    DirectoryListBox folders;
+    FileListBox files;
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QCOMPARE(files.fileName(), QString());
+    drives.show();
+    folders.show();
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QCOMPARE(g_opens, 1);
+    QCOMPARE(changes.count(), 1);
+    const int pathEntries = static_cast<int>(m_root.mid(1).split('/').size()) + 1;
+    QCOMPARE(Texts(folders.model()).mid(pathEntries),
+             QStringList({"data disk", "media", "mnt", "nfs", "ram", "work"}));
+    QCOMPARE(Texts(files.model()), QStringList({"hosts"}));
+
+    folders.setCurrentIndex(folders.model()->index(folders.model()->rowCount() - 1, 0));
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(g_opens, 2);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(Texts(folders.model()).mid(pathEntries), QStringList({"work", "sub"}));
+    QCOMPARE(Texts(files.model()), QStringList({"job.txt"}));
+
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(folders.directory(), m_root + "/ram");
+    QCOMPARE(g_opens, 3);
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(Texts(folders.model()).mid(pathEntries), QStringList({"ram", "tmp"}));
+    QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
 }
 
 // A folder that may be entered but not read still shows the way out of it.

@@ -65,6 +65,14 @@ int RefusingChangeDirectory(const char *path)
     return ::chdir(path);
 }
 
+int g_opens = 0;
+
+DIR *CountingOpenDirectory(const char *path)
+{
+    ++g_opens;
+    return ::opendir(path);
+}
+
 DIR *RefusingOpenDirectory(const char *path)
 {
     if (g_refused == path) {
@@ -497,6 +505,33 @@ private slots:
         QCOMPARE(window.lbFolders->directory(), folder);
         QCOMPARE(window.lbFiles->directory(), folder);
         QCOMPARE(window.lbFiles->model()->rowCount(), files);
+    }
+
+    void bothListsComeFromOneReadingOfTheFolder()
+    {
+        QVERIFY(QDir().mkpath(m_startFolder + "/inner"));
+        makeFile(QStringLiteral("inner/inside.txt"), 10);
+        const CallsRestorer restorer;
+        Calls().openDirectory = &CountingOpenDirectory;
+        g_opens = 0;
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(g_opens, 1);
+        const QAbstractItemModel *folders = window.lbFolders->model();
+        const QModelIndex inner = folders->index(folders->rowCount() - 1, 0);
+        QCOMPARE(inner.data().toString(), QStringLiteral("inner"));
+        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
+
+        const QPoint entry = window.lbFolders->visualRect(inner).center();
+        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
+        QCOMPARE(g_opens, 2);
+        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
+        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("inner"));
+        QFile::remove(m_startFolder + "/inner/inside.txt");
+        QDir().rmdir(m_startFolder + "/inner");
     }
 
     void aFolderThatCannotBeReadStillShowsTheWayOut()
