@@ -2,6 +2,7 @@
 
 #include "browseerror.h"
 #include "browserpictures.h"
+#include "busycursor.h"
 #include "directorycalls.h"
 #include "filelistbox.h"
 #include "foldermodel.h"
@@ -75,8 +76,10 @@ void DirectoryListBox::setDirectory(const QString &path)
     std::optional<NameList> subfolders;
     if (m_fileList)
         m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
-    if (m_built && !subfolders)
+    if (m_built && !subfolders) {
+        const BusyCursor busy;
         subfolders = ReadSubfolders(PathToBytes(entered));
+    }
     m_directory = entered;
     if (m_built)
         showFolder(std::move(*subfolders));
@@ -97,6 +100,7 @@ void DirectoryListBox::showEvent(QShowEvent *event)
         if (kept) {
             subfolders = std::move(*kept);
         } else {
+            const BusyCursor busy;
             ChangeDirectory(PathToBytes(m_directory));
             subfolders = ReadSubfolders(PathToBytes(m_directory));
         }

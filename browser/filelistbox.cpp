@@ -1,6 +1,7 @@
 #include "filelistbox.h"
 
 #include "browseerror.h"
+#include "busycursor.h"
 #include "directorycalls.h"
 #include "folderreader.h"
 #include "namelistmodel.h"
@@ -139,18 +140,22 @@ void FileListBox::ensureListed() const
 void FileListBox::list(const QString &directory, const QString &mask,
                        std::optional<NameList> *subfolders)
 {
-    const std::string folder = PathToBytes(directory);
-    ChangeDirectory(folder);
-    FolderListing listing = ReadListing(folder, mask.toStdString(), subfolders != nullptr);
-    m_listing = true;
-    m_model->reset(std::move(listing.files));
-    clearSelection();
-    m_listing = false;
-    m_directory = directory;
-    m_mask = mask;
-    m_lastReported = -1;
-    if (subfolders)
-        *subfolders = std::move(listing.subfolders);
+    {
+        // Back to the arrow before the change event, whose handler may show a failure box.
+        const BusyCursor busy;
+        const std::string folder = PathToBytes(directory);
+        ChangeDirectory(folder);
+        FolderListing listing = ReadListing(folder, mask.toStdString(), subfolders != nullptr);
+        m_listing = true;
+        m_model->reset(std::move(listing.files));
+        clearSelection();
+        m_listing = false;
+        m_directory = directory;
+        m_mask = mask;
+        m_lastReported = -1;
+        if (subfolders)
+            *subfolders = std::move(listing.subfolders);
+    }
     emit changed();
 }
 

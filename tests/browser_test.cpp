@@ -44,9 +44,19 @@ int RefusingChangeDirectory(const char *path)
     return ::chdir(path);
 }
 
+// The override cursor that each opening of a folder met, or -1 for none.
+QList<int> g_cursorsAtOpen;
+
+int OverrideCursorShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? static_cast<int>(cursor->shape()) : -1;
+}
+
 DIR *RefusingOpenDirectory(const char *path)
 {
     ++g_opens;
+    g_cursorsAtOpen.append(OverrideCursorShape());
     if (!g_refused.empty() && std::string(path).rfind(g_refused, 0) == 0) {
         errno = g_refusal;
         return nullptr;
@@ -142,6 +152,8 @@ private slots:
     void folderListOpensOnDoubleClickAndEnter();
     void folderListRefusalKeepsBothLists();
     void oneReadingServesBothLists();
+    void busyCursorWhileListing_data();
+    void busyCursorWhileListing();
     void unreadableStartFolderShowsItsPath();
 
     void driveChooserOffersMounts();
@@ -176,6 +188,7 @@ void BrowserTest::init()
     g_refusal = EACCES;
     g_rootStandIn.clear();
     g_opens = 0;
+    g_cursorsAtOpen.clear();
 }
 
 void BrowserTest::cleanup()
@@ -954,6 +967,69 @@ void BrowserTest::oneReadingServesBothLists()
     QCOMPARE(changes.count(), 3);
     QCOMPARE(Texts(folders.model()).mid(pathEntries), QStringList({"ram", "tmp"}));
     QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
+}
+
+void BrowserTest::busyCursorWhileListing_data()
+{
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<bool>("refused");
+    for (const char *listing :
+         {"first listing", "new mask", "opened folder", "folder list alone"}) {
+        QTest::addRow("%s", listing) << listing << false;
+        QTest::addRow("%s refused", listing) << listing << true;
+    }
+}
+
+// The wait cursor shows while a folder is read and is gone however the listing ends, before
+// any handler or failure box runs.
+void BrowserTest::busyCursorWhileListing()
+{
+    QFETCH(QString, listing);
+    QFETCH(bool, refused);
+    makeFolder("sub");
+    makeFile("sub/inner.txt");
+    makeFile("top.txt");
+    Calls().changeDirectory = &::chdir;
+    DirectoryListBox folders;
+    FileListBox files;
+    QList<int> cursorsAtSignals;
+    const auto record = [&] { cursorsAtSignals.append(OverrideCursorShape()); };
+    connect(&files, &FileListBox::changed, this, record);
+    connect(&folders, &DirectoryListBox::failed, this, record);
+    if (listing != "folder list alone")
+        folders.setFileList(&files);
+    if (listing == "new mask" || listing == "opened folder") {
+        QCOMPARE(files.fileName(), QString());
+        folders.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&folders));
+        g_cursorsAtOpen.clear();
+        cursorsAtSignals.clear();
+    }
+    const QString folder = listing == "opened folder" ? m_root + "/sub" : m_root;
+    if (refused)
+        g_refused = folder.toStdString();
+    try {
+        if (listing == "first listing")
+            files.fileName();
+        else if (listing == "new mask")
+            files.setMask(QStringLiteral("*.txt"));
+        else if (listing == "opened folder")
+            folders.setDirectory(folder);
+        else
+            folders.show();
+        QVERIFY(!refused || listing == "folder list alone");
+    } catch (const BrowseError &e) {
+        QVERIFY(refused);
+        QCOMPARE(e.errorNumber(), EACCES);
+    }
+    QVERIFY(!g_cursorsAtOpen.isEmpty());
+    for (const int shape : std::as_const(g_cursorsAtOpen))
+        QCOMPARE(shape, static_cast<int>(Qt::WaitCursor));
+    // A listing raises the change event, the folder list alone its failure.
+    QCOMPARE(cursorsAtSignals.isEmpty(), (listing == "folder list alone") != refused);
+    for (const int shape : std::as_const(cursorsAtSignals))
+        QCOMPARE(shape, -1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A folder that may be entered but not read still shows the way out of it.
