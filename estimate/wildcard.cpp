@@ -129,6 +129,20 @@ bool Glob(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
+// The longest run of text between wildcards.
+std::string_view LongestText(std::string_view pattern)
+{
+    std::string_view longest;
+    std::size_t start = 0;
+    while (start < pattern.size()) {
+        const std::size_t end = std::min(pattern.find_first_of("*?", start), pattern.size());
+        if (end - start > longest.size())
+            longest = pattern.substr(start, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 } // namespace
 
 std::string FoldCase(std::string_view utf8)
@@ -212,10 +226,13 @@ PatternSet::PatternSet(const std::vector<std::string> &patterns)
             const std::string_view stem =
                 text.ends_with(".*") ? text.substr(0, text.size() - 2) : text;
             const std::string_view beginning = stem.substr(0, stem.find_first_of("*?"));
-            if (beginning.empty())
-                m_others.push_back(std::move(group));
-            else
+            const std::string_view inner = LongestText(stem);
+            if (!beginning.empty())
                 Add(m_beginnings, std::string(beginning), std::move(group));
+            else if (!inner.empty())
+                Add(m_inners, std::string(inner), std::move(group));
+            else
+                m_others.push_back(std::move(group));
         }
     }
 }
@@ -241,7 +258,8 @@ int PatternSet::Count(const std::vector<Group> &groups, std::string_view name) c
 int PatternSet::CountMatches(std::string_view name) const
 {
     int count = m_everything + Count(m_others, name);
-    if (m_names.groups.empty() && m_endings.groups.empty() && m_beginnings.groups.empty())
+    if (m_names.groups.empty() && m_endings.groups.empty() && m_beginnings.groups.empty() &&
+        m_inners.groups.empty())
         return count;
     // Holding the folded text is necessary for a match but, where a byte of invalid UTF-8 meets
     // it, not enough: the pattern itself decides.
@@ -260,6 +278,18 @@ int PatternSet::CountMatches(std::string_view name) const
         count += Count(found->second, name);
     lookUp(m_endings, [&](std::size_t size) { return text.substr(text.size() - size); });
     lookUp(m_beginnings, [&](std::size_t size) { return text.substr(0, size); });
+    // A text found twice in the name still counts its patterns once.
+    std::vector<const std::vector<Group> *> found;
+    for (const std::size_t size : m_inners.sizes) {
+        for (std::size_t at = 0; at + size <= text.size(); ++at) {
+            const auto group = m_inners.groups.find(text.substr(at, size));
+            if (group == m_inners.groups.end() ||
+                std::find(found.begin(), found.end(), &group->second) != found.end())
+                continue;
+            found.push_back(&group->second);
+            count += Count(group->second, name);
+        }
+    }
     return count;
 }
 

@@ -23,8 +23,9 @@ bool HasWildcards(std::string_view pattern);
 
 /// Several patterns matched against one name at a time, with the result of MatchesPattern for
 /// each. A pattern is tried only on names that end with the text after its last wildcard, or
-/// failing that begin with the text before its first, found by a lookup of the name's folded
-/// text; so a mask of a thousand patterns such as "*.zip" costs about what one does.
+/// failing that begin with the text before its first, or else hold its longest text, found by
+/// lookups of the name's folded text; so a mask of a thousand patterns such as "*.zip" costs
+/// about what one does.
 class PatternSet
 {
 public:
@@ -63,6 +64,7 @@ private:
     Keyed m_names;
     Keyed m_endings;
     Keyed m_beginnings;
+    Keyed m_inners;
     std::vector<Group> m_others;
 };
 

@@ -170,17 +170,17 @@ TEST(MatchesPattern, ManyStarsStayFast)
 TEST(PatternSet, CountsAsEachPatternMatches)
 {
     const std::vector<std::string> patterns = {
-        "*.txt",   "*.TXT", "readme.txt", "README.TXT", "*",        "*.*",       "",
-        "?.txt",   "a*c",   "*t",         "*.tx",       "readme.*", "ё*",        "*ВЕТ",
-        "Привет",  "*\xB0", "\xB0",       "*\xD0",      "\xD0\xB0", "*\xFF.txt", "a?b",
-        "*.zip;x", "*a*",   "**.txt",     "f?le*",      "a*",       "ab?",       "x.*",
-        "?.*",     "\xD0*", "ПРИ*",       "*.tx?",      "?x",       "re*me.*",   "readme*.*"};
+        "*.txt", "*.TXT",   "readme.txt", "README.TXT", "*",    "*.*",     "",       "?.txt",
+        "a*c",   "*t",      "*.tx",       "readme.*",   "ё*",   "*ВЕТ",    "Привет", "*\xB0",
+        "\xB0",  "*\xD0",   "\xD0\xB0",   "*\xFF.txt",  "a?b",  "*.zip;x", "*a*",    "**.txt",
+        "f?le*", "a*",      "ab?",        "x.*",        "?.*",  "\xD0*",   "ПРИ*",   "*.tx?",
+        "?x",    "re*me.*", "readme*.*",  "*ab*ab*",    "?ВЕ*", "*\xB0*",  "*a*.*",  "?*.x?"};
     const std::vector<std::string> names = {
-        "readme.txt", "README.TXT", "readme",   "a.txt",    "abc",   "ac",   "Ёлка.txt",
-        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0", "\x90\xB0", "x\xB0", "\xD0", "\xFF.txt",
-        "a\xFF.TXT",  "t",          "a?b",      "a*b",      "x.tx",  "txt",  ".txt",
-        "x",          "x.y",        "file",     "File1",    "abx",   "при",  "readme.1.txt",
-        "readme."};
+        "readme.txt", "README.TXT", "readme",    "a.txt",    "abc",    "ac",   "Ёлка.txt",
+        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0",  "\x90\xB0", "x\xB0",  "\xD0", "\xFF.txt",
+        "a\xFF.TXT",  "t",          "a?b",       "a*b",      "x.tx",   "txt",  ".txt",
+        "x",          "x.y",        "file",      "File1",    "abx",    "при",  "readme.1.txt",
+        "abab",       "xabx",       "ПРИВЕТ.xy", "a.xz",     "readme."};
     for (const std::string &name : names) {
         SCOPED_TRACE(testing::PrintToString(name));
         int expected = 0;
