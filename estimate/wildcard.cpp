@@ -213,27 +213,30 @@ PatternSet::PatternSet(const std::vector<std::string> &patterns)
     }
     for (auto &[folded, group] : distinct) {
         const std::string_view text = folded;
-        const std::size_t first = text.find_first_of("*?");
-        const std::size_t last = text.find_last_of("*?");
         if (text == "*" || text == "*.*") {
             m_everything += group.count;
-        } else if (first == std::string_view::npos) {
-            Add(m_names, folded, std::move(group));
-        } else if (last + 1 < text.size()) {
-            Add(m_endings, std::string(text.substr(last + 1)), std::move(group));
-        } else {
-            // A trailing ".*" may also match nothing, so the beginning is taken without it.
-            const std::string_view stem =
-                text.ends_with(".*") ? text.substr(0, text.size() - 2) : text;
-            const std::string_view beginning = stem.substr(0, stem.find_first_of("*?"));
-            const std::string_view inner = LongestText(stem);
-            if (!beginning.empty())
-                Add(m_beginnings, std::string(beginning), std::move(group));
-            else if (!inner.empty())
-                Add(m_inners, std::string(inner), std::move(group));
-            else
-                m_others.push_back(std::move(group));
+            continue;
         }
+        if (!HasWildcards(text)) {
+            Add(m_names, folded, std::move(group));
+            continue;
+        }
+        // The longest of the texts that every matching name holds picks the fewest names. A
+        // trailing ".*" may also match nothing, so only what stands before it counts.
+        const bool dotStar = text.ends_with(".*");
+        const std::string_view stem = dotStar ? text.substr(0, text.size() - 2) : text;
+        const std::string_view ending =
+            dotStar ? std::string_view() : text.substr(text.find_last_of("*?") + 1);
+        const std::string_view beginning = stem.substr(0, stem.find_first_of("*?"));
+        const std::string_view inner = LongestText(stem);
+        if (inner.size() > std::max(ending.size(), beginning.size()))
+            Add(m_inners, std::string(inner), std::move(group));
+        else if (!ending.empty() && ending.size() >= beginning.size())
+            Add(m_endings, std::string(ending), std::move(group));
+        else if (!beginning.empty())
+            Add(m_beginnings, std::string(beginning), std::move(group));
+        else
+            m_others.push_back(std::move(group));
     }
 }
 

@@ -22,10 +22,9 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 bool HasWildcards(std::string_view pattern);
 
 /// Several patterns matched against one name at a time, with the result of MatchesPattern for
-/// each. A pattern is tried only on names that end with the text after its last wildcard, or
-/// failing that begin with the text before its first, or else hold its longest text, found by
-/// lookups of the name's folded text; so a mask of a thousand patterns such as "*.zip" costs
-/// about what one does.
+/// each. A pattern is tried only on names that hold its longest text without wildcards where it
+/// stands (at the end, at the beginning, or anywhere), found by lookups of the name's folded text;
+/// so a mask of a thousand patterns such as "*.zip" costs about what one does.
 class PatternSet
 {
 public:
