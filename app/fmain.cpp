@@ -17,6 +17,7 @@
 #include "ui_fmain.h"
 
 #include <QFontDatabase>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 #include <exception>
@@ -43,7 +44,7 @@ std::string trimmedControls(const std::string &text)
 class WindowView : public dunvari::EstimateView
 {
 public:
-    explicit WindowView(TfmMain &window) : m_window(window) {}
+    WindowView(TfmMain &window, bool pathIsName) : m_window(window), m_pathIsName(pathIsName) {}
 
     std::optional<std::int32_t> SelectedSpeed() const override
     {
@@ -56,7 +57,10 @@ public:
     std::int32_t StoredSpeed() override { return m_window.StoredSpeed(); }
     std::int32_t StoredDivision() override { return m_window.StoredDivision(); }
     std::int32_t StoredAccuracy() override { return m_window.StoredAccuracy(); }
-    std::int64_t FileSize(const std::string &path) override { return dunvari::FileSizeOf(path); }
+    std::int64_t FileSize(const std::string &path) override
+    {
+        return m_pathIsName ? dunvari::FileSizeOfName(path) : dunvari::FileSizeOf(path);
+    }
     void SetSpeedText(const std::string &text) override
     {
         m_window.laSpeedText->setText(fromUtf8(text));
@@ -80,6 +84,7 @@ private:
     }
 
     TfmMain &m_window;
+    bool m_pathIsName;
 };
 
 } // namespace
@@ -182,6 +187,8 @@ void TfmMain::FormDestroy(QObject *)
 
 void TfmMain::lbChange(QObject *)
 {
+    // The file list names one file, whose name may hold "*" or "?": no pattern.
+    const QScopedValueRollback<bool> pathIsName(m_pathIsName, true);
     UpdateInfo(PathToBytes(lbFiles->fileName()));
 }
 
@@ -203,7 +210,7 @@ void TfmMain::FillDivisions()
 
 void TfmMain::UpdateInfo(const std::string &path)
 {
-    WindowView view(*this);
+    WindowView view(*this, m_pathIsName);
     dunvari::UpdateInfo(path, view);
 }
 

@@ -75,4 +75,6 @@ private:
     std::unique_ptr<dunvari::SettingsStore> FSettings;
     QScrollBar *m_scrollBar = nullptr;
     int m_navigatorWidth = 0;
+    // Set while lbChange runs: the path measured is a name from the file list.
+    bool m_pathIsName = false;
 };

@@ -2,6 +2,7 @@
 
 #include "browseerror.h"
 #include "browserpictures.h"
+#include "busycursor.h"
 #include "directorycalls.h"
 #include "filelistbox.h"
 #include "foldermodel.h"
@@ -10,6 +11,8 @@
 
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 namespace {
 
@@ -58,6 +61,9 @@ DirectoryListBox::~DirectoryListBox() = default;
 void DirectoryListBox::setFileList(FileListBox *fileList)
 {
     m_fileList = fileList;
+    // Both lists show the working folder at start: the file list's first reading builds this one.
+    if (m_fileList && !m_built)
+        m_fileList->keepFirstSubfolders();
 }
 
 void DirectoryListBox::setDirectory(const QString &path)
@@ -66,14 +72,18 @@ void DirectoryListBox::setDirectory(const QString &path)
     const QString entered = PathFromBytes(CurrentDirectory());
     if (entered == m_directory)
         return;
-    NameList subfolders;
-    if (m_built)
-        subfolders = ReadSubfolders(PathToBytes(entered));
+    // The file list's listing of the new folder reads its subfolders as well.
+    std::optional<NameList> subfolders;
     if (m_fileList)
-        m_fileList->setDirectory(entered);
+        m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
+    if (m_built && !subfolders) {
+        const BusyCursor busy;
+        subfolders = ReadSubfolders(PathToBytes(entered));
+    }
     m_directory = entered;
     if (m_built)
-        showFolder(std::move(subfolders));
+        showFolder(std::move(*subfolders));
+    emit directoryChanged(m_directory);
 }
 
 void DirectoryListBox::showEvent(QShowEvent *event)
@@ -82,12 +92,25 @@ void DirectoryListBox::showEvent(QShowEvent *event)
     if (m_built)
         return;
     m_built = true;
+    NameList subfolders;
     try {
-        ChangeDirectory(PathToBytes(m_directory));
-        showFolder(ReadSubfolders(PathToBytes(m_directory)));
+        std::optional<NameList> kept;
+        if (m_fileList)
+            kept = m_fileList->takeSubfolders(m_directory);
+        if (kept) {
+            subfolders = std::move(*kept);
+        } else {
+            const BusyCursor busy;
+            ChangeDirectory(PathToBytes(m_directory));
+            subfolders = ReadSubfolders(PathToBytes(m_directory));
+        }
     } catch (const std::exception &e) {
+        // The path entries still show, so the user can climb out of a folder that cannot be read.
+        showFolder({});
         emit failed(QString::fromUtf8(e.what()));
+        return;
     }
+    showFolder(std::move(subfolders));
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent *event)

@@ -24,6 +24,8 @@ public:
 
 signals:
     void failed(const QString &message);
+    // The list has entered another folder.
+    void directoryChanged(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;

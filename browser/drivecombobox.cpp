@@ -39,7 +39,12 @@ DriveComboBox::DriveComboBox(QWidget *parent) : QComboBox(parent)
 
 void DriveComboBox::setDirList(DirectoryListBox *dirList)
 {
+    if (m_dirList)
+        disconnect(m_dirList, nullptr, this, nullptr);
     m_dirList = dirList;
+    // Mounts nest, so the folder list can walk into another drive; the chooser shows where it is.
+    if (m_dirList)
+        connect(m_dirList, &DirectoryListBox::directoryChanged, this, &DriveComboBox::followFolder);
 }
 
 void DriveComboBox::showEvent(QShowEvent *event)
@@ -70,6 +75,11 @@ void DriveComboBox::selectDrive(const QString &mountPoint)
     m_drive = mountPoint;
     const QSignalBlocker blocker(this);
     setCurrentIndex(mountPoint.isEmpty() ? -1 : findData(mountPoint));
+}
+
+void DriveComboBox::followFolder(const QString &path)
+{
+    selectDrive(MountPointHolding(mountPoints(), path));
 }
 
 QStringList DriveComboBox::mountPoints() const

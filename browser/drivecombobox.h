@@ -26,6 +26,7 @@ protected:
 private:
     void fillEntries();
     void selectDrive(const QString &mountPoint);
+    void followFolder(const QString &path);
     void driveChosen(int index);
     void loadIcons();
     QStringList mountPoints() const;

@@ -1,12 +1,15 @@
 #include "filelistbox.h"
 
 #include "browseerror.h"
+#include "busycursor.h"
 #include "directorycalls.h"
 #include "folderreader.h"
 #include "namelistmodel.h"
 #include "pathcodec.h"
 
 #include <QKeyEvent>
+
+#include <utility>
 
 FileListBox::FileListBox(QWidget *parent)
     : QListView(parent), m_model(new NameListModel(this)), m_directory(WorkingFolderAtStart())
@@ -33,7 +36,7 @@ QString FileListBox::fileName() const
     return m_directory + separator + PathFromBytes(name);
 }
 
-void FileListBox::setDirectory(const QString &path)
+void FileListBox::setDirectory(const QString &path, std::optional<NameList> *subfolders)
 {
     // Folder names on Linux differ by letter case, so only an equal path is the same folder.
     if (path == m_directory)
@@ -41,7 +44,7 @@ void FileListBox::setDirectory(const QString &path)
     ChangeDirectory(PathToBytes(path));
     const QString entered = PathFromBytes(CurrentDirectory());
     if (m_created)
-        list(entered, m_mask);
+        list(entered, m_mask, subfolders);
     else
         m_directory = entered;
 }
@@ -54,6 +57,22 @@ void FileListBox::setMask(const QString &mask)
         list(m_directory, mask);
     else
         m_mask = mask;
+}
+
+void FileListBox::keepFirstSubfolders()
+{
+    m_keepSubfolders = !m_created;
+}
+
+std::optional<NameList> FileListBox::takeSubfolders(const QString &path)
+{
+    m_keepSubfolders = false;
+    std::optional<KeptReading> kept = std::exchange(m_kept, std::nullopt);
+    if (!kept || kept->folder != path)
+        return std::nullopt;
+    if (kept->error != 0)
+        throw BrowseError(kept->error);
+    return std::move(kept->subfolders);
 }
 
 void FileListBox::showEvent(QShowEvent *event)
@@ -102,21 +121,41 @@ void FileListBox::ensureListed() const
     // The first read of the path stands for the creation of the list's window, which lists.
     auto *self = const_cast<FileListBox *>(this);
     self->m_created = true;
-    self->list(m_directory, m_mask);
+    if (!m_keepSubfolders) {
+        self->list(m_directory, m_mask);
+        return;
+    }
+    self->m_keepSubfolders = false;
+    KeptReading kept{m_directory, std::nullopt, 0};
+    try {
+        self->list(m_directory, m_mask, &kept.subfolders);
+    } catch (const BrowseError &e) {
+        kept.error = e.errorNumber();
+        self->m_kept = std::move(kept);
+        throw;
+    }
+    self->m_kept = std::move(kept);
 }
 
-void FileListBox::list(const QString &directory, const QString &mask)
+void FileListBox::list(const QString &directory, const QString &mask,
+                       std::optional<NameList> *subfolders)
 {
-    const std::string folder = PathToBytes(directory);
-    ChangeDirectory(folder);
-    NameList names = ReadFiles(folder, mask.toStdString());
-    m_listing = true;
-    m_model->reset(std::move(names));
-    clearSelection();
-    m_listing = false;
-    m_directory = directory;
-    m_mask = mask;
-    m_lastReported = -1;
+    {
+        // Back to the arrow before the change event, whose handler may show a failure box.
+        const BusyCursor busy;
+        const std::string folder = PathToBytes(directory);
+        ChangeDirectory(folder);
+        FolderListing listing = ReadListing(folder, mask.toStdString(), subfolders != nullptr);
+        m_listing = true;
+        m_model->reset(std::move(listing.files));
+        clearSelection();
+        m_listing = false;
+        m_directory = directory;
+        m_mask = mask;
+        m_lastReported = -1;
+        if (subfolders)
+            *subfolders = std::move(listing.subfolders);
+    }
     emit changed();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "namelist.h"
+
 #include <QListView>
+
+#include <optional>
 
 class NameListModel;
 
@@ -19,9 +23,18 @@ public:
     QString fileName() const;
     QString directory() const { return m_directory; }
     QString mask() const { return m_mask; }
-    // Both raise BrowseError when the folder cannot be entered or listed.
-    void setDirectory(const QString &path);
+    // Both raise BrowseError when the folder cannot be entered or listed. Given subfolders, a
+    // listing that the new folder brings reads it once for both lists and puts its subfolders
+    // there; without a listing subfolders stays empty.
+    void setDirectory(const QString &path, std::optional<NameList> *subfolders = nullptr);
     void setMask(const QString &mask);
+
+    // The folder list is built when first shown, after this list's first listing, from the same
+    // reading: that listing keeps the subfolders it found, or its failure, for takeSubfolders.
+    void keepFirstSubfolders();
+    // What the first listing kept for the folder at path: its subfolders, or its failure raised
+    // again; nothing when it kept nothing for that folder. Nothing is kept after.
+    std::optional<NameList> takeSubfolders(const QString &path);
 
 signals:
     void changed();
@@ -34,8 +47,16 @@ protected:
                                                          const QEvent *event) const override;
 
 private:
+    struct KeptReading
+    {
+        QString folder;
+        std::optional<NameList> subfolders;
+        int error = 0;
+    };
+
     void ensureListed() const;
-    void list(const QString &directory, const QString &mask);
+    void list(const QString &directory, const QString &mask,
+              std::optional<NameList> *subfolders = nullptr);
     void selectionMoved();
     int selectedRow() const;
 
@@ -45,4 +66,6 @@ private:
     int m_lastReported = -1;
     bool m_created = false;
     bool m_listing = false;
+    bool m_keepSubfolders = false;
+    std::optional<KeptReading> m_kept;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,32 +61,33 @@ std::vector<std::string> SplitMask(const std::string &mask)
     }
 }
 
-bool MatchesEverything(const std::string &pattern)
-{
-    // The mask that nearly every listing uses costs no matching at all.
-    return pattern == "*" || pattern == "*.*";
-}
-
 } // namespace
+
+FolderListing ReadListing(const std::string &folder, const std::string &mask, bool withSubfolders)
+{
+    const dunvari::PatternSet patterns(SplitMask(mask));
+    FolderListing listing;
+    ReadFolder(folder, [&](std::string_view name, auto isFolder) {
+        const int matches = patterns.CountMatches(name);
+        if (matches == 0 && !withSubfolders)
+            return;
+        if (isFolder()) {
+            if (withSubfolders)
+                listing.subfolders.append(name);
+            return;
+        }
+        for (int i = 0; i < matches; ++i)
+            listing.files.append(name);
+    });
+    listing.files.sort();
+    if (withSubfolders)
+        listing.subfolders.sort();
+    return listing;
+}
 
 NameList ReadFiles(const std::string &folder, const std::string &mask)
 {
-    const std::vector<std::string> patterns = SplitMask(mask);
-    NameList names;
-    ReadFolder(folder, [&](std::string_view name, auto isFolder) {
-        int matches = 0;
-        for (const std::string &pattern : patterns) {
-            if (!pattern.empty() &&
-                (MatchesEverything(pattern) || dunvari::MatchesPattern(name, pattern)))
-                ++matches;
-        }
-        if (matches == 0 || isFolder())
-            return;
-        for (int i = 0; i < matches; ++i)
-            names.append(name);
-    });
-    names.sort();
-    return names;
+    return std::move(ReadListing(folder, mask, false).files);
 }
 
 NameList ReadSubfolders(const std::string &folder)

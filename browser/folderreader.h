@@ -11,3 +11,12 @@
 // matching nothing; a name matching several patterns is listed once for each.
 NameList ReadFiles(const std::string &folder, const std::string &mask);
 NameList ReadSubfolders(const std::string &folder);
+
+// One reading for both lists when they show the same folder: the files as ReadFiles gives them
+// and, when asked for, the subfolders as ReadSubfolders does.
+struct FolderListing
+{
+    NameList files;
+    NameList subfolders;
+};
+FolderListing ReadListing(const std::string &folder, const std::string &mask, bool withSubfolders);

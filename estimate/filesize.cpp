@@ -14,6 +14,26 @@ std::int64_t FileSizeOf(const std::string &path)
     return FileSizeOf(path, SystemFileSystem());
 }
 
+std::int64_t FileSizeOfName(const std::string &path)
+{
+    return FileSizeOfName(path, SystemFileSystem());
+}
+
+std::int64_t FileSizeOfName(const std::string &path, FileSystem &fileSystem)
+{
+    const EntryStatus exact = path.empty() ? EntryStatus{} : fileSystem.Status(path);
+    switch (exact.kind) {
+    case EntryStatus::Kind::File:
+        return exact.size;
+    case EntryStatus::Kind::Folder:
+        return 0;
+    case EntryStatus::Kind::DanglingLink:
+    case EntryStatus::Kind::Absent:
+        break;
+    }
+    throw FileNotFound(path);
+}
+
 std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem)
 {
     if (path.empty())

@@ -18,9 +18,15 @@ public:
 /// matches.
 std::int64_t FileSizeOf(const std::string &path);
 
+/// The size in bytes of the entry that the path names exactly, as the file list gives a file:
+/// "*" and "?" are characters of the name and letter case counts. A folder gives 0. Raises
+/// FileNotFound when nothing has that name.
+std::int64_t FileSizeOfName(const std::string &path);
+
 class FileSystem;
 
-/// FileSizeOf over the given file system calls.
+/// FileSizeOf and FileSizeOfName over the given file system calls.
 std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem);
+std::int64_t FileSizeOfName(const std::string &path, FileSystem &fileSystem);
 
 } // namespace dunvari

@@ -1,5 +1,6 @@
 #include "wildcard.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -128,6 +129,20 @@ bool Glob(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
+// The longest run of text between wildcards.
+std::string_view LongestText(std::string_view pattern)
+{
+    std::string_view longest;
+    std::size_t start = 0;
+    while (start < pattern.size()) {
+        const std::size_t end = std::min(pattern.find_first_of("*?", start), pattern.size());
+        if (end - start > longest.size())
+            longest = pattern.substr(start, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 } // namespace
 
 std::string FoldCase(std::string_view utf8)
@@ -187,6 +202,101 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
 bool HasWildcards(std::string_view pattern)
 {
     return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+PatternSet::PatternSet(const std::vector<std::string> &patterns)
+{
+    std::unordered_map<std::string, Group> distinct;
+    for (const std::string &pattern : patterns) {
+        if (pattern.empty())
+            continue;
+        Group &group = distinct[FoldCase(pattern)];
+        group.pattern = pattern;
+        ++group.count;
+    }
+    for (auto &[folded, group] : distinct) {
+        const std::string_view text = folded;
+        if (text == "*" || text == "*.*") {
+            m_everything += group.count;
+            continue;
+        }
+        if (!HasWildcards(text)) {
+            Add(m_names, folded, std::move(group));
+            continue;
+        }
+        // The longest of the texts that every matching name holds picks the fewest names. A
+        // trailing ".*" may also match nothing, so only what stands before it counts.
+        const bool dotStar = text.ends_with(".*");
+        const std::string_view stem = dotStar ? text.substr(0, text.size() - 2) : text;
+        const std::string_view ending =
+            dotStar ? std::string_view() : text.substr(text.find_last_of("*?") + 1);
+        const std::string_view beginning = stem.substr(0, stem.find_first_of("*?"));
+        const std::string_view inner = LongestText(stem);
+        if (inner.size() > std::max(ending.size(), beginning.size()))
+            Add(m_inners, std::string(inner), std::move(group));
+        else if (!ending.empty() && ending.size() >= beginning.size())
+            Add(m_endings, std::string(ending), std::move(group));
+        else if (!beginning.empty())
+            Add(m_beginnings, std::string(beginning), std::move(group));
+        else
+            m_others.push_back(std::move(group));
+    }
+}
+
+void PatternSet::Add(Keyed &keyed, std::string key, Group group)
+{
+    const auto size = std::lower_bound(keyed.sizes.begin(), keyed.sizes.end(), key.size());
+    if (size == keyed.sizes.end() || *size != key.size())
+        keyed.sizes.insert(size, key.size());
+    keyed.groups[std::move(key)].push_back(std::move(group));
+}
+
+int PatternSet::Count(const std::vector<Group> &groups, std::string_view name) const
+{
+    int count = 0;
+    for (const Group &group : groups) {
+        if (MatchesPattern(name, group.pattern))
+            count += group.count;
+    }
+    return count;
+}
+
+int PatternSet::CountMatches(std::string_view name) const
+{
+    int count = m_everything + Count(m_others, name);
+    if (m_names.groups.empty() && m_endings.groups.empty() && m_beginnings.groups.empty() &&
+        m_inners.groups.empty())
+        return count;
+    // Holding the folded text is necessary for a match but, where a byte of invalid UTF-8 meets
+    // it, not enough: the pattern itself decides.
+    const std::string folded = FoldCase(name);
+    const std::string_view text = folded;
+    const auto lookUp = [&](const Keyed &keyed, auto part) {
+        for (const std::size_t size : keyed.sizes) {
+            if (size > text.size())
+                break;
+            const auto found = keyed.groups.find(part(size));
+            if (found != keyed.groups.end())
+                count += Count(found->second, name);
+        }
+    };
+    if (const auto found = m_names.groups.find(text); found != m_names.groups.end())
+        count += Count(found->second, name);
+    lookUp(m_endings, [&](std::size_t size) { return text.substr(text.size() - size); });
+    lookUp(m_beginnings, [&](std::size_t size) { return text.substr(0, size); });
+    // A text found twice in the name still counts its patterns once.
+    std::vector<const std::vector<Group> *> found;
+    for (const std::size_t size : m_inners.sizes) {
+        for (std::size_t at = 0; at + size <= text.size(); ++at) {
+            const auto group = m_inners.groups.find(text.substr(at, size));
+            if (group == m_inners.groups.end() ||
+                std::find(found.begin(), found.end(), &group->second) != found.end())
+                continue;
+            found.push_back(&group->second);
+            count += Count(group->second, name);
+        }
+    }
+    return count;
 }
 
 } // namespace dunvari

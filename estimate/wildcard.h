@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace dunvari {
 
@@ -19,5 +22,51 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 /// Whether a pattern holds "*" or "?".
 bool HasWildcards(std::string_view pattern);
+
+/// Several patterns matched against one name at a time, with the result of MatchesPattern for
+/// each. A pattern is tried only on names that hold its longest text without wildcards where it
+/// stands (at the end, at the beginning, or anywhere), found by lookups of the name's folded text;
+/// so a mask of a thousand patterns such as "*.zip" costs about what one does.
+class PatternSet
+{
+public:
+    /// An empty pattern matches nothing.
+    explicit PatternSet(const std::vector<std::string> &patterns);
+
+    /// How many of the patterns match the name, a pattern given twice counting twice.
+    int CountMatches(std::string_view name) const;
+
+private:
+    struct TextHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // Patterns whose folded texts are equal match the same names: one of them and their number.
+    struct Group
+    {
+        std::string pattern;
+        int count = 0;
+    };
+    using Index = std::unordered_map<std::string, std::vector<Group>, TextHash, std::equal_to<>>;
+    struct Keyed
+    {
+        Index groups;
+        std::vector<std::size_t> sizes; // of the keys, ascending
+    };
+
+    static void Add(Keyed &keyed, std::string key, Group group);
+    int Count(const std::vector<Group> &groups, std::string_view name) const;
+
+    int m_everything = 0;
+    Keyed m_names;
+    Keyed m_endings;
+    Keyed m_beginnings;
+    Keyed m_inners;
+    std::vector<Group> m_others;
+};
 
 } // namespace dunvari

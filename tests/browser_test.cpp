@@ -48,9 +48,19 @@ int RefusingChangeDirectory(const char *path)
     return ::chdir(path);
 }
 
+// The override cursor that each opening of a folder met, or -1 for none.
+QList<int> g_cursorsAtOpen;
+
+int OverrideCursorShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? static_cast<int>(cursor->shape()) : -1;
+}
+
 DIR *RefusingOpenDirectory(const char *path)
 {
     ++g_opens;
+    g_cursorsAtOpen.append(OverrideCursorShape());
     if (!g_refused.empty() && std::string(path).rfind(g_refused, 0) == 0) {
         errno = g_refusal;
         return nullptr;
@@ -145,6 +155,7 @@ private slots:
     void keyboardSelectsTheOnlyEntry();
     void masks_data();
     void masks();
+    void manyPatternsReadTheFolderOnce();
     void hiddenFilesAndFoldersNeverListed();
     void sameFolderListsNothingAnew();
     void foldersDifferingInCaseAreDifferent();
@@ -167,11 +178,17 @@ private slots:
     void folderListShowsPathAndSubfolders();
     void folderListOpensOnDoubleClickAndEnter();
     void folderListRefusalKeepsBothLists();
+    void oneReadingServesBothLists();
+    void busyCursorWhileListing_data();
+    void busyCursorWhileListing();
+    void unreadableStartFolderShowsItsPath();
 
     void driveChooserOffersMounts();
     void drivesFromMountTable();
     void choosingADriveMovesTheFolderList();
     void driveChoiceFailureKeepsNewEntry();
+    void driveChooserFollowsTheFolderList_data();
+    void driveChooserFollowsTheFolderList();
 
 private:
     void makeFile(const QString &name, qint64 size = 0);
@@ -198,6 +215,7 @@ void BrowserTest::init()
     g_refusal = EACCES;
     g_rootStandIn.clear();
     g_opens = 0;
+    g_cursorsAtOpen.clear();
 }
 
 void BrowserTest::cleanup()
@@ -625,6 +643,23 @@ void BrowserTest::masks()
     QCOMPARE(Texts(files.model()), listed);
 }
 
+void BrowserTest::manyPatternsReadTheFolderOnce()
+{
+    for (const char *name : {"a.x007", "B.X500", "c.x999", "d.y001", "notes"})
+        makeFile(name);
+    makeFolder("folder.x001");
+    QStringList patterns;
+    for (int i = 0; i < 1000; ++i)
+        patterns.append(QStringLiteral("*.x%1").arg(i, 3, 10, QLatin1Char('0')));
+    patterns += QStringList({"?.X500", "", "notes.*", "*"});
+    FileListBox files;
+    files.setMask(patterns.join(';'));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(g_opens, 1);
+    QCOMPARE(Texts(files.model()), QStringList({"a.x007", "a.x007", "B.X500", "B.X500", "B.X500",
+                                                "c.x999", "c.x999", "d.y001", "notes", "notes"}));
+}
+
 void BrowserTest::hiddenFilesAndFoldersNeverListed()
 {
     makeFile("visible.txt");
@@ -1013,6 +1048,144 @@ void BrowserTest::folderListRefusalKeepsBothLists()
     QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
 }
 
+// At start, on opening a folder and on a new drive, both lists show one folder: it is read once.
+void BrowserTest::oneReadingServesBothLists()
+{
+    useFakeMounts();
+    makeFile("work/job.txt");
+    makeFolder("work/sub");
+    makeFile("ram/in-ram.txt");
+    makeFolder("ram/tmp");
+    DriveComboBox drives;
+    DirectoryListBox folders;
+    FileListBox files;
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QCOMPARE(files.fileName(), QString());
+    drives.show();
+    folders.show();
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QCOMPARE(g_opens, 1);
+    QCOMPARE(changes.count(), 1);
+    const int pathEntries = static_cast<int>(m_root.mid(1).split('/').size()) + 1;
+    QCOMPARE(Texts(folders.model()).mid(pathEntries),
+             QStringList({"data disk", "media", "mnt", "nfs", "ram", "work"}));
+    QCOMPARE(Texts(files.model()), QStringList({"hosts"}));
+
+    folders.setCurrentIndex(folders.model()->index(folders.model()->rowCount() - 1, 0));
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(g_opens, 2);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(Texts(folders.model()).mid(pathEntries), QStringList({"work", "sub"}));
+    QCOMPARE(Texts(files.model()), QStringList({"job.txt"}));
+
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(folders.directory(), m_root + "/ram");
+    QCOMPARE(g_opens, 3);
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(Texts(folders.model()).mid(pathEntries), QStringList({"ram", "tmp"}));
+    QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
+}
+
+void BrowserTest::busyCursorWhileListing_data()
+{
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<bool>("refused");
+    for (const char *listing :
+         {"first listing", "new mask", "opened folder", "folder list alone"}) {
+        QTest::addRow("%s", listing) << listing << false;
+        QTest::addRow("%s refused", listing) << listing << true;
+    }
+}
+
+// The wait cursor shows while a folder is read and is gone however the listing ends, before
+// any handler or failure box runs.
+void BrowserTest::busyCursorWhileListing()
+{
+    QFETCH(QString, listing);
+    QFETCH(bool, refused);
+    makeFolder("sub");
+    makeFile("sub/inner.txt");
+    makeFile("top.txt");
+    Calls().changeDirectory = &::chdir;
+    DirectoryListBox folders;
+    FileListBox files;
+    QList<int> cursorsAtSignals;
+    const auto record = [&] { cursorsAtSignals.append(OverrideCursorShape()); };
+    connect(&files, &FileListBox::changed, this, record);
+    connect(&folders, &DirectoryListBox::failed, this, record);
+    if (listing != "folder list alone")
+        folders.setFileList(&files);
+    if (listing == "new mask" || listing == "opened folder") {
+        QCOMPARE(files.fileName(), QString());
+        folders.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&folders));
+        g_cursorsAtOpen.clear();
+        cursorsAtSignals.clear();
+    }
+    const QString folder = listing == "opened folder" ? m_root + "/sub" : m_root;
+    if (refused)
+        g_refused = folder.toStdString();
+    try {
+        if (listing == "first listing")
+            files.fileName();
+        else if (listing == "new mask")
+            files.setMask(QStringLiteral("*.txt"));
+        else if (listing == "opened folder")
+            folders.setDirectory(folder);
+        else
+            folders.show();
+        QVERIFY(!refused || listing == "folder list alone");
+    } catch (const BrowseError &e) {
+        QVERIFY(refused);
+        QCOMPARE(e.errorNumber(), EACCES);
+    }
+    QVERIFY(!g_cursorsAtOpen.isEmpty());
+    for (const int shape : std::as_const(g_cursorsAtOpen))
+        QCOMPARE(shape, static_cast<int>(Qt::WaitCursor));
+    // A listing raises the change event, the folder list alone its failure.
+    QCOMPARE(cursorsAtSignals.isEmpty(), (listing == "folder list alone") != refused);
+    for (const int shape : std::as_const(cursorsAtSignals))
+        QCOMPARE(shape, -1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A folder that may be entered but not read still shows the way out of it.
+void BrowserTest::unreadableStartFolderShowsItsPath()
+{
+    makeFile("outside.txt");
+    makeFolder("locked/inner");
+    QVERIFY(QDir::setCurrent(m_root + "/locked"));
+    g_refused = (m_root + "/locked").toStdString();
+    Calls().changeDirectory = &::chdir;
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QSignalSpy failures(&folders, &DirectoryListBox::failed);
+    files.show();
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QStringList path({"/"});
+    path += m_root.mid(1).split('/');
+    QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("locked"));
+
+    QSignalSpy changes(&files, &FileListBox::changed);
+    folders.setCurrentIndex(folders.model()->index(static_cast<int>(path.size()) - 1, 0));
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
+    QCOMPARE(folders.currentIndex().data().toString(), path.last());
+    QCOMPARE(files.directory(), m_root);
+    QCOMPARE(Texts(files.model()), QStringList({"outside.txt"}));
+    QCOMPARE(changes.count(), 1);
+}
+
 void BrowserTest::driveChooserOffersMounts()
 {
     DriveComboBox drives;
@@ -1102,6 +1275,64 @@ void BrowserTest::driveChoiceFailureKeepsNewEntry()
     QCOMPARE(changes.count(), 0);
     emit drives.activated(other);
     QCOMPARE(failures.count(), 1);
+}
+
+void BrowserTest::driveChooserFollowsTheFolderList_data()
+{
+    QTest::addColumn<bool>("failedChoiceFirst");
+    QTest::newRow("walking out of a mount") << false;
+    QTest::newRow("after a failed choice") << true;
+}
+
+// Mounts nest: walking up out of one enters another, and the chooser shows the one that holds
+// the folder, so choosing the first again brings the user back.
+void BrowserTest::driveChooserFollowsTheFolderList()
+{
+    QFETCH(bool, failedChoiceFirst);
+    useFakeMounts();
+    makeFile("ram/in-ram.txt");
+    makeFolder("ram/inner");
+    QVERIFY(QDir::setCurrent(m_root + "/ram/inner"));
+    DriveComboBox drives;
+    DirectoryListBox folders;
+    FileListBox files;
+    drives.setDirList(&folders);
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    drives.show();
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    const QString ram = m_root + "/ram";
+    QCOMPARE(drives.drive(), ram);
+    if (failedChoiceFirst) {
+        const QString cdrom = m_root + "/media/cdrom";
+        g_refused = cdrom.toStdString();
+        g_refusal = ENOMEDIUM;
+        const int index = drives.findData(cdrom);
+        drives.setCurrentIndex(index);
+        emit drives.activated(index);
+        QCOMPARE(drives.drive(), cdrom);
+        QCOMPARE(folders.directory(), ram + "/inner");
+        g_refused.clear();
+    }
+
+    QSignalSpy indexChanges(&drives, &QComboBox::currentIndexChanged);
+    const int rootRow = static_cast<int>(m_root.mid(1).split('/').size());
+    folders.setCurrentIndex(folders.model()->index(rootRow, 0));
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(folders.directory(), m_root);
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    QCOMPARE(drives.currentText(), QStringLiteral("/ [ROOTFS]"));
+    QCOMPARE(indexChanges.count(), 0);
+
+    QSignalSpy changes(&files, &FileListBox::changed);
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(drives.drive(), ram);
+    QCOMPARE(folders.directory(), ram);
+    QCOMPARE(files.directory(), ram);
+    QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
+    QCOMPARE(changes.count(), 1);
 }
 
 QTEST_MAIN(BrowserTest)

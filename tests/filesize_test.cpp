@@ -145,6 +145,43 @@ TEST_F(FileSizeTest, NameWithWildcardCharactersIsMeasuredAsItself)
     EXPECT_EQ(FileSizeOf(question), 6);
 }
 
+// A name from the file list stands for that one file: once it is gone, no other file that the
+// name would match as a pattern, or in other letter case, takes its place.
+TEST_F(FileSizeTest, NameFromTheFileListIsMeasuredAsThatName)
+{
+    struct Case
+    {
+        const char *name;
+        const char *other;
+    };
+    for (const Case &c : {Case{"star*", "starX"}, Case{"a?b", "aXb"}, Case{"[x].*", "[x]"},
+                          Case{"readme.txt", "README.TXT"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Make(c.name, 4);
+        Make(c.other, 9);
+        EXPECT_EQ(dunvari::FileSizeOfName(path), 4);
+        fs::remove(path);
+        try {
+            dunvari::FileSizeOfName(path);
+            ADD_FAILURE() << "no failure";
+        } catch (const FileNotFound &e) {
+            EXPECT_STREQ(e.what(), NotFoundMessage(path).c_str());
+        }
+        // Other callers keep the patterns.
+        EXPECT_EQ(FileSizeOf(path), 9);
+        fs::remove(root + "/" + c.other);
+    }
+}
+
+TEST_F(FileSizeTest, NameOfAFolderOrOfNothing)
+{
+    MakeFolder("sub*");
+    fs::create_symlink(root + "/gone", root + "/dangling");
+    EXPECT_EQ(dunvari::FileSizeOfName(root + "/sub*"), 0);
+    EXPECT_THROW(dunvari::FileSizeOfName(root + "/dangling"), FileNotFound);
+    EXPECT_THROW(dunvari::FileSizeOfName(""), FileNotFound);
+}
+
 TEST_F(FileSizeTest, EmptyPathFails)
 {
     ExpectNotFound("");
@@ -276,6 +313,15 @@ TEST(FileSizeSeam, ExactEntryNeedsNoWalk)
     FakeFileSystem fake;
     fake.entries["/d/a*b"] = {kFile, 5};
     EXPECT_EQ(FileSizeOf("/d/a*b", fake), 5);
+    EXPECT_TRUE(fake.walked.empty());
+}
+
+TEST(FileSizeSeam, NameNeedsNoWalk)
+{
+    FakeFileSystem fake;
+    fake.listings["/d"] = {"aXb"};
+    fake.entries["/d/aXb"] = {kFile, 5};
+    EXPECT_THROW(dunvari::FileSizeOfName("/d/a*b", fake), FileNotFound);
     EXPECT_TRUE(fake.walked.empty());
 }
 

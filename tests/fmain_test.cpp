@@ -65,6 +65,30 @@ int RefusingChangeDirectory(const char *path)
     return ::chdir(path);
 }
 
+int g_opens = 0;
+
+DIR *CountingOpenDirectory(const char *path)
+{
+    ++g_opens;
+    return ::opendir(path);
+}
+
+DIR *RefusingOpenDirectory(const char *path)
+{
+    if (g_refused == path) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return ::opendir(path);
+}
+
+// Puts the system's calls back however a test ends.
+struct CallsRestorer
+{
+    DirectoryCalls saved = Calls();
+    ~CallsRestorer() { Calls() = saved; }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -481,6 +505,85 @@ private slots:
         QCOMPARE(window.lbFolders->directory(), folder);
         QCOMPARE(window.lbFiles->directory(), folder);
         QCOMPARE(window.lbFiles->model()->rowCount(), files);
+    }
+
+    void bothListsComeFromOneReadingOfTheFolder()
+    {
+        QVERIFY(QDir().mkpath(m_startFolder + "/inner"));
+        makeFile(QStringLiteral("inner/inside.txt"), 10);
+        const CallsRestorer restorer;
+        Calls().openDirectory = &CountingOpenDirectory;
+        g_opens = 0;
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(g_opens, 1);
+        const QAbstractItemModel *folders = window.lbFolders->model();
+        const QModelIndex inner = folders->index(folders->rowCount() - 1, 0);
+        QCOMPARE(inner.data().toString(), QStringLiteral("inner"));
+        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
+
+        const QPoint entry = window.lbFolders->visualRect(inner).center();
+        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
+        QCOMPARE(g_opens, 2);
+        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
+        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("inner"));
+        QFile::remove(m_startFolder + "/inner/inside.txt");
+        QDir().rmdir(m_startFolder + "/inner");
+    }
+
+    void aFolderThatCannotBeReadStillShowsTheWayOut()
+    {
+        const QString start = QDir(m_startFolder).canonicalPath();
+        const QString locked = start + "/unreadable";
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QDir::setCurrent(locked));
+        g_refused = QFile::encodeName(locked).toStdString();
+        const CallsRestorer restorer;
+        Calls().openDirectory = &RefusingOpenDirectory;
+
+        BoxWatcher watcher;
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!watcher.boxes.isEmpty());
+        for (const QString &text : watcher.texts())
+            QCOMPARE(text, QStringLiteral("File access denied."));
+        const QAbstractItemModel *folders = window.lbFolders->model();
+        QVERIFY(folders->rowCount() > 2);
+        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("unreadable"));
+        const QPoint parent =
+            window.lbFolders->visualRect(folders->index(folders->rowCount() - 2, 0)).center();
+        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, parent);
+        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, parent);
+        QDir().rmdir(locked);
+        QCOMPARE(window.lbFolders->directory(), start);
+        QCOMPARE(window.lbFiles->directory(), start);
+        clickFile(window.lbFiles, QStringLiteral("small.txt"));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
+    }
+
+    // Selected, deleted and selected again: the name is no pattern for another file's size.
+    void aVanishedFileIsNotMeasuredThroughItsNameAsAPattern()
+    {
+        makeFile(QStringLiteral("star*"), 2048);
+        makeFile(QStringLiteral("starX"), 1048576);
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        clickFile(window.lbFiles, QStringLiteral("star*"));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+        QVERIFY(QFile::remove(QDir(m_startFolder).filePath(QStringLiteral("star*"))));
+        clickFile(window.lbFiles, QStringLiteral("small.txt"));
+        clickFile(window.lbFiles, QStringLiteral("star*"));
+        QFile::remove(QDir(m_startFolder).filePath(QStringLiteral("starX")));
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
+        // A path given as a pattern still measures what it matches.
+        window.UpdateInfo(QFile::encodeName(QDir(m_startFolder).filePath("mebi*")).toStdString());
+        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
     }
 
     void closingWritesNothing()

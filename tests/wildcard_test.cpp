@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,45 @@ TEST(MatchesPattern, ManyStarsStayFast)
         pattern += "a*";
     EXPECT_FALSE(MatchesPattern(name, pattern + "b"));
     EXPECT_TRUE(MatchesPattern(name + "b", pattern + "b"));
+}
+
+// Each pattern alone and all of them together count as MatchesPattern does, pattern by pattern,
+// over names where folded bytes agree but characters do not.
+TEST(PatternSet, CountsAsEachPatternMatches)
+{
+    const std::vector<std::string> patterns = {
+        "*.txt", "*.TXT",   "readme.txt", "README.TXT", "*",    "*.*",     "",       "?.txt",
+        "a*c",   "*t",      "*.tx",       "readme.*",   "ё*",   "*ВЕТ",    "Привет", "*\xB0",
+        "\xB0",  "*\xD0",   "\xD0\xB0",   "*\xFF.txt",  "a?b",  "*.zip;x", "*a*",    "**.txt",
+        "f?le*", "a*",      "ab?",        "x.*",        "?.*",  "\xD0*",   "ПРИ*",   "*.tx?",
+        "?x",    "re*me.*", "readme*.*",  "*ab*ab*",    "?ВЕ*", "*\xB0*",  "*a*.*",  "?*.x?"};
+    const std::vector<std::string> names = {
+        "readme.txt", "README.TXT", "readme",    "a.txt",    "abc",    "ac",   "Ёлка.txt",
+        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0",  "\x90\xB0", "x\xB0",  "\xD0", "\xFF.txt",
+        "a\xFF.TXT",  "t",          "a?b",       "a*b",      "x.tx",   "txt",  ".txt",
+        "x",          "x.y",        "file",      "File1",    "abx",    "при",  "readme.1.txt",
+        "abab",       "xabx",       "ПРИВЕТ.xy", "a.xz",     "readme."};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        int expected = 0;
+        for (const std::string &pattern : patterns) {
+            SCOPED_TRACE(testing::PrintToString(pattern));
+            const bool matches = !pattern.empty() && MatchesPattern(name, pattern);
+            EXPECT_EQ(dunvari::PatternSet({pattern}).CountMatches(name), matches ? 1 : 0);
+            expected += matches ? 1 : 0;
+        }
+        EXPECT_EQ(dunvari::PatternSet(patterns).CountMatches(name), expected);
+    }
+}
+
+TEST(PatternSet, PatternGivenTwiceCountsTwice)
+{
+    const dunvari::PatternSet set({"*.zip", "*.ZIP", "a.zip", "", "A.ZIP", "*.*", "*.rar"});
+    EXPECT_EQ(set.CountMatches("A.Zip"), 5);
+    EXPECT_EQ(set.CountMatches("b.zip"), 3);
+    EXPECT_EQ(set.CountMatches("b.arj"), 1);
+    EXPECT_EQ(dunvari::PatternSet({"", ""}).CountMatches("x"), 0);
+    EXPECT_EQ(dunvari::PatternSet({}).CountMatches("x"), 0);
 }
 
 TEST(HasWildcards, Detects)
