@@ -24,7 +24,8 @@ e2e_ours() {
 # and what it activates (the accessibility bus launcher and its own bus) stays in its session.
 e2e_bus_members() {
     [[ -n "${E2E_BUS_PID:-}" ]] && grep -qF "$E2E_TMP/bus" "/proc/$E2E_BUS_PID/cmdline" 2>/dev/null || return 0
-    cat /proc/[0-9]*/stat 2>/dev/null |
+    # A process may end between the listing and the reading.
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } |
         awk -v sid="$E2E_BUS_PID" '{ pid = $1; sub(/^.*\) /, ""); if ($4 == sid) print pid }'
 }
 
@@ -47,6 +48,8 @@ e2e_marked_processes() {
 
 e2e_cleanup() {
     local status=$? pid i known marked left=""
+    # Whatever fails here, the rest of the cleaning must still run.
+    set +e +o pipefail
     # Bash would report each process killed here; everything worth saying is said.
     exec 3>&2 2>/dev/null
     # No daemon may outlive the test. What the test started is known; anything else still running
