@@ -108,11 +108,12 @@ e2e_start_xvfb() {
     local xvfb=$!
     E2E_PIDS="$E2E_PIDS $xvfb"
     # Should this shell be killed outright (a test time-out), the display still goes, and every
-    # client of it with the display.
+    # client of it with the display, and the bus with all it started.
     local shell=$$
     (
         while kill -0 "$shell" 2>/dev/null; do sleep 1; done
         grep -q Xvfb "/proc/$xvfb/cmdline" 2>/dev/null && kill -KILL "$xvfb"
+        E2E_BUS_PID=$(cat "$E2E_TMP/bus.pid") && for pid in $(e2e_bus_members); do kill -KILL "$pid"; done
     ) </dev/null >/dev/null 2>&1 &
     E2E_PIDS="$E2E_PIDS $!"
     for ((i = 0; i < 200; i++)); do
@@ -141,6 +142,7 @@ e2e_start_session_bus() {
     # With --fork it returns once the bus listens.
     E2E_BUS_PID=$(dbus-daemon --session --fork --nosyslog --nopidfile --address="$address" --print-pid) ||
         e2e_fail "the session bus did not start"
+    echo "$E2E_BUS_PID" >"$E2E_TMP/bus.pid"
     export DBUS_SESSION_BUS_ADDRESS=$address
     unset DBUS_SESSION_BUS_PID DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE AT_SPI_BUS_ADDRESS
 }
