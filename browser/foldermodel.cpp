@@ -24,10 +24,15 @@ std::string FolderModel::folderAt(int row) const
 {
     std::string path;
     const auto rows = static_cast<std::size_t>(row);
-    for (std::size_t i = 1; i < m_parts.size() && i <= rows; ++i)
-        path += "/" + m_parts[i];
-    if (rows >= m_parts.size())
-        path += "/" + std::string(m_subfolders.at(rows - m_parts.size()));
+    // Appended piece by piece: "/" + part makes GCC 12 warn of an overlap at -O2 (-Wrestrict).
+    for (std::size_t i = 1; i < m_parts.size() && i <= rows; ++i) {
+        path += '/';
+        path += m_parts[i];
+    }
+    if (rows >= m_parts.size()) {
+        path += '/';
+        path += std::string(m_subfolders.at(rows - m_parts.size()));
+    }
     return path.empty() ? "/" : path;
 }
 

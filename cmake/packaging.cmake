@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Browse drives, folders and files in one window, pick a line speed in baud and a size\n unit, and the info bar shows the speed, the file's size and the download time.")
-# dpkg-shlibdeps finds the linked Qt libraries; the SVG plugins that draw the icon are loaded
-# at run time, so they are named here.
+# dpkg-shlibdeps finds the linked Qt libraries (without it CPack only warns, so scripts/package
+# checks the result); the SVG plugins that draw the icon are loaded at run time, so they are
+# named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6 (>= 6.4)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")

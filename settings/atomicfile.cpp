@@ -22,7 +22,11 @@ std::filesystem::path FolderOf(const std::filesystem::path &path)
 
 std::string TemporaryPrefix(const std::filesystem::path &path)
 {
-    return "." + path.filename().string() + ".";
+    // Appended piece by piece: "." + name makes GCC 12 warn of an overlap at -O2 (-Wrestrict).
+    std::string prefix = ".";
+    prefix += path.filename().string();
+    prefix += '.';
+    return prefix;
 }
 
 // A crashed write leaves its temporary file behind; its name carries the writer's process id,

@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include "casename.h"
 #include "filebytes.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +105,22 @@ TEST_P(FailedStepTest, LeavesNoFileAndNoTemporaryFile)
     EXPECT_TRUE(OtherFiles().empty());
 }
 
+std::string StepName(Step step)
+{
+    switch (step) {
+    case Step::Write:
+        return "Write";
+    case Step::Flush:
+        return "Flush";
+    case Step::Rename:
+        return "Rename";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStepTest,
-                         ::testing::Values(Step::Write, Step::Flush, Step::Rename));
+                         ::testing::Values(Step::Write, Step::Flush, Step::Rename),
+                         [](const auto &info) { return StepName(info.param); });
 
 struct StopCase
 {
@@ -177,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, StoppedStepTest,
     ::testing::Values(StopCase{Step::Write, false, false}, StopCase{Step::Write, true, false},
                       StopCase{Step::Flush, false, false}, StopCase{Step::Flush, true, false},
-                      StopCase{Step::Rename, false, false}, StopCase{Step::Rename, true, true}));
+                      StopCase{Step::Rename, false, false}, StopCase{Step::Rename, true, true}),
+    [](const auto &info) {
+        return (info.param.afterStep ? "After" : "During") + StepName(info.param.step);
+    });
 
 TEST_F(AtomicFileTest, StaleFileWithThisProcessIdIsReplaced)
 {

@@ -446,9 +446,9 @@ void BrowserTest::picturesComeFromTheUsersTheme()
 
 void BrowserTest::pathsKeepBytesThatAreNotUtf8()
 {
-    for (const std::string bytes : {std::string("/tmp/plain"), std::string("/tmp/\xff\xfe.txt"),
-                                    std::string("/tmp/\xd0\x90\xd0"), std::string("\xed\xa0\x80x"),
-                                    std::string("/tmp/Архив.zip")}) {
+    for (const std::string &bytes : {std::string("/tmp/plain"), std::string("/tmp/\xff\xfe.txt"),
+                                     std::string("/tmp/\xd0\x90\xd0"), std::string("\xed\xa0\x80x"),
+                                     std::string("/tmp/Архив.zip")}) {
         QCOMPARE(PathToBytes(PathFromBytes(bytes)), bytes);
     }
     QCOMPARE(PathFromBytes("/tmp/Архив.zip"), QStringLiteral("/tmp/Архив.zip"));

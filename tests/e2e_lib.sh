@@ -1,6 +1,6 @@
-# Shared by the end-to-end tests and the delivery scripts: a private Xvfb, a scratch folder, and
-# starting and closing the real program from outside. Source it; it sets an EXIT trap that stops
-# whatever it started.
+# Shared by the end-to-end tests and the delivery scripts: a private Xvfb and session bus, a
+# scratch folder, and starting and closing the real program from outside. Source it; it sets an
+# EXIT trap that stops whatever it started and fails the script when something outlived it.
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -20,19 +20,72 @@ e2e_ours() {
     [[ "$(echo "$fields" | cut -d' ' -f2)" == "$$" ]]
 }
 
+# Ids of the processes in the session of the test's bus: the bus made itself a session leader,
+# and what it activates (the accessibility bus launcher and its own bus) stays in its session.
+e2e_bus_members() {
+    [[ -n "${E2E_BUS_PID:-}" ]] && grep -qF "$E2E_TMP/bus" "/proc/$E2E_BUS_PID/cmdline" 2>/dev/null || return 0
+    # A process may end between the listing and the reading.
+    { cat /proc/[0-9]*/stat 2>/dev/null || true; } |
+        awk -v sid="$E2E_BUS_PID" '{ pid = $1; sub(/^.*\) /, ""); if ($4 == sid) print pid }'
+}
+
+# Ids of the running processes whose environment names the scratch folder: whatever was started
+# once the display and the bus were set up. Builtins only, so that no process of the scan is found.
+e2e_marked_processes() {
+    local file pid var
+    for file in /proc/[0-9]*/environ; do
+        pid=${file#/proc/}
+        pid=${pid%/environ}
+        [[ $pid != "$$" && $pid != "$BASHPID" ]] || continue
+        while IFS= read -r -d '' var; do
+            if [[ $var == *"$E2E_TMP"* ]]; then
+                echo "$pid"
+                break
+            fi
+        done 2>/dev/null <"$file" || true
+    done 2>/dev/null
+}
+
 e2e_cleanup() {
-    local pid
+    local status=$? pid i known marked left=""
+    # Whatever fails here, the rest of the cleaning must still run.
+    set +e +o pipefail
     # Bash would report each process killed here; everything worth saying is said.
-    exec 2>/dev/null
+    exec 3>&2 2>/dev/null
+    # No daemon may outlive the test. What the test started is known; anything else still running
+    # with its folders was left behind by the program, or outlives the display and the bus.
+    known=" ${E2E_PIDS:-} $(e2e_bus_members | tr '\n' ' ') "
+    if [[ -n "${E2E_TMP:-}" ]]; then
+        for pid in $(e2e_marked_processes); do
+            [[ $known == *" $pid "* ]] || left+="$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"$'\n'
+        done
+    fi
     for pid in ${E2E_PIDS:-}; do
         if e2e_ours "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
     done
     for pid in ${E2E_PIDS:-}; do
         wait "$pid" 2>/dev/null || true
     done
+    for pid in $(e2e_bus_members); do kill -KILL "$pid" 2>/dev/null || true; done
+    if [[ -n "${E2E_TMP:-}" ]]; then
+        for ((i = 0; i < 50; i++)); do
+            marked=$(e2e_marked_processes)
+            [[ -n "$marked" ]] || break
+            sleep 0.1
+        done
+        for pid in $marked; do
+            left+="$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"$'\n'
+            kill -KILL "$pid" 2>/dev/null || true
+        done
+        if [[ -n "$left" ]]; then
+            echo "FAIL: still running after the test:"$'\n'"$left" >&3
+            status=1
+        fi
+    fi
     if [[ -n "${E2E_TMP:-}" && -d "$E2E_TMP" && -z "${E2E_KEEP:-}" ]]; then
         rm -rf "$E2E_TMP"
     fi
+    exit "$status"
 }
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM HUP
@@ -55,11 +108,12 @@ e2e_start_xvfb() {
     local xvfb=$!
     E2E_PIDS="$E2E_PIDS $xvfb"
     # Should this shell be killed outright (a test time-out), the display still goes, and every
-    # client of it with the display.
+    # client of it with the display, and the bus with all it started.
     local shell=$$
     (
         while kill -0 "$shell" 2>/dev/null; do sleep 1; done
         grep -q Xvfb "/proc/$xvfb/cmdline" 2>/dev/null && kill -KILL "$xvfb"
+        E2E_BUS_PID=$(cat "$E2E_TMP/bus.pid") && for pid in $(e2e_bus_members); do kill -KILL "$pid"; done
     ) </dev/null >/dev/null 2>&1 &
     E2E_PIDS="$E2E_PIDS $!"
     for ((i = 0; i < 200; i++)); do
@@ -69,6 +123,7 @@ e2e_start_xvfb() {
             # A desktop session has one; without it Qt would make its own under /tmp.
             export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
             mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+            e2e_start_session_bus
             return 0
         fi
         kill -0 "$xvfb" 2>/dev/null || break
@@ -76,6 +131,20 @@ e2e_start_xvfb() {
     done
     cat "$E2E_TMP/xvfb.log" >&2
     e2e_fail "Xvfb did not start"
+}
+
+# A session bus of our own, as a desktop session has. Without one the program's libdbus would
+# autolaunch a bus daemon (where dbus-x11 is installed) that outlives the program and that strace
+# -f waits for; the accessibility bus (at-spi2-core) is activated by this bus, not by the program.
+e2e_start_session_bus() {
+    command -v dbus-daemon >/dev/null || e2e_fail "dbus-daemon is not installed (scripts/setup installs it)"
+    local address="unix:path=$E2E_TMP/bus"
+    # With --fork it returns once the bus listens.
+    E2E_BUS_PID=$(dbus-daemon --session --fork --nosyslog --nopidfile --address="$address" --print-pid) ||
+        e2e_fail "the session bus did not start"
+    echo "$E2E_BUS_PID" >"$E2E_TMP/bus.pid"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+    unset DBUS_SESSION_BUS_PID DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE AT_SPI_BUS_ADDRESS
 }
 
 # A working folder of a few files, as a user's download folder might hold.

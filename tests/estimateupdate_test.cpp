@@ -2,6 +2,8 @@
 #include "filesize.h"
 #include "numberformat.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -128,6 +130,11 @@ void PrintTo(const SecondsCase &c, std::ostream *os)
     *os << c.size << " at " << c.speed;
 }
 
+std::string SecondsName(const testing::TestParamInfo<SecondsCase> &info)
+{
+    return NumberName(info.param.size) + "_bytes_at_" + NumberName(info.param.speed) + "_baud";
+}
+
 class SecondsTest : public testing::TestWithParam<SecondsCase>
 {};
 
@@ -153,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         SecondsCase{1800, 9600, 2, "00:00:02"}, SecondsCase{3000, 9600, 2, "00:00:02"},
         SecondsCase{525, 1200, 4, "00:00:04"}, SecondsCase{2147483647, 115200, 149131, "41:25:31"},
         SecondsCase{2147483647, 1200, 14316558, "3976:49:18"}, SecondsCase{0, 1200, 0, "00:00:00"},
-        SecondsCase{0, 115200, 0, "00:00:00"}, SecondsCase{0, 1, 0, "00:00:00"}));
+        SecondsCase{0, 115200, 0, "00:00:00"}, SecondsCase{0, 1, 0, "00:00:00"}),
+    SecondsName);
 
 INSTANTIATE_TEST_SUITE_P(Beyond32Bits, SecondsTest,
                          testing::Values(SecondsCase{5368709120, 28800, 1491308, "414:15:08"},
@@ -171,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Beyond32Bits, SecondsTest,
                                          SecondsCase{4611686018427387905, 16, 2305843009213693952,
                                                      "640511947003803:52:32"},
                                          SecondsCase{4611686018427387907, 16, 2305843009213693954,
-                                                     "640511947003803:52:34"}));
+                                                     "640511947003803:52:34"}),
+                         SecondsName);
 
 TEST(DownloadSeconds, SpeedZeroOrBelowRaises)
 {

@@ -1,5 +1,6 @@
 #include "regfile.h"
 
+#include "casename.h"
 #include "filebytes.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ValueCase{"[HKEY_CURRENT_USER\\Other]\r\n[hkey_current_user\\software\\orrimet\\dunvari\\1."
                   "0]\r\n\"Speed\"=\"1\"",
-                  Value(kRegSz, "1\0"s)}));
+                  Value(kRegSz, "1\0"s)}),
+    [](const auto &info) { return CaseName(info.index, {info.param.lines}); });
 
 TEST(RegFile, DefaultValueHasTheEmptyName)
 {
@@ -151,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"regedit4\n", false}, HeaderCase{"REGEDIT4x\n", false},
                       HeaderCase{"\nREGEDIT4\n", false},
                       HeaderCase{"\xFE\xFF\0R\0E\0G\0E\0D\0I\0T\0004"s, false},
-                      HeaderCase{"Windows Registry Editor Version 5.00 beta\n", false}));
+                      HeaderCase{"Windows Registry Editor Version 5.00 beta\n", false}),
+    [](const auto &info) { return CaseName(info.index, {info.param.bytes}); });
 
 struct AppendCase
 {
@@ -189,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
         AppendCase{ToUtf16Le("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]"),
                    ToUtf16Le("\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n")
-                       .substr(2)}));
+                       .substr(2)}),
+    [](const auto &info) { return CaseName(info.index, {info.param.before}); });
 
 TEST(RegFile, AppendRefusesWhatItCannotAddSafely)
 {

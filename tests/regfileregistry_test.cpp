@@ -1,5 +1,6 @@
 #include "regfileregistry.h"
 
+#include "casename.h"
 #include "filebytes.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
             ToUtf16Le("\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
         KeepCase{ToUtf16Le(kOthers + "\r\n"),
                  ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
-        KeepCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"}));
+        KeepCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"}),
+    [](const auto &info) { return CaseName(info.index, {info.param.before}); });
 
 struct OutsideEditCase
 {
@@ -136,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, OutsideEditTest,
     ::testing::Values(OutsideEditCase{"REGEDIT4\n", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n"},
                       OutsideEditCase{nullptr, "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n"},
-                      OutsideEditCase{"", "REGEDIT4\n"}));
+                      OutsideEditCase{"", "REGEDIT4\n"}),
+    [](const auto &info) {
+        return CaseName(info.index,
+                        {info.param.before ? info.param.before : "no file", info.param.edited});
+    });
 
 const std::string kSection = "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
 
@@ -624,6 +630,11 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
+std::string_view Shown(const char *variable)
+{
+    return variable ? (*variable ? variable : "empty") : "unset";
+}
+
 TEST_P(UserRegistryPathTest, FollowsTheEnvironment)
 {
     Set("DUNVARI_REGISTRY", GetParam().registry);
@@ -640,6 +651,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{nullptr, nullptr, "/home/u", "/home/u/.config/dunvari/registry.reg"},
                       PathCase{nullptr, "", "/home/u", "/home/u/.config/dunvari/registry.reg"},
                       PathCase{nullptr, "relative/cfg", "/home/u",
-                               "/home/u/.config/dunvari/registry.reg"}));
+                               "/home/u/.config/dunvari/registry.reg"}),
+    [](const auto &info) {
+        return CaseName(info.index, {Shown(info.param.registry), Shown(info.param.xdg),
+                                     Shown(info.param.home)});
+    });
 
 } // namespace

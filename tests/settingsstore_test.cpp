@@ -1,6 +1,7 @@
 #include "regfileregistry.h"
 #include "settingsstore.h"
 
+#include "casename.h"
 #include "filebytes.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeErrorCase{"\"Division\"=hex:33\r\n", "Division", "Invalid data type for 'Division'"},
         TypeErrorCase{"\"Speed\"=hex(b):00,e1,00,00,00,00,00,00\r\n", "Speed",
                       "Invalid data type for 'Speed'"},
-        TypeErrorCase{"\"Speed\"=hex(0):35\r\n", "Speed", "Invalid data type for 'Speed'"}));
+        TypeErrorCase{"\"Speed\"=hex(0):35\r\n", "Speed", "Invalid data type for 'Speed'"}),
+    [](const auto &info) { return CaseName(info.index, {info.param.line}); });
 
 TEST_F(SettingsStoreTest, DwordSpeedRaisesThroughTheAccessor)
 {
@@ -314,13 +316,19 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"33600", 33600, 0, 2}, StoredCase{"  57600", 57600, 0, 2},
                       StoredCase{"57600 ", 28800, 1024, 2},
                       StoredCase{"-2147483648", -2147483648, 0, 2},
-                      StoredCase{"2147483648", 28800, 1024, 2}));
+                      StoredCase{"2147483648", 28800, 1024, 2}),
+    [](const auto &info) { return CaseName(info.index, {info.param.text}); });
 
 struct IntegerCase
 {
     const char *text;
     std::optional<std::int32_t> value;
 };
+
+std::string IntegerName(const testing::TestParamInfo<IntegerCase> &info)
+{
+    return CaseName(info.index, {info.param.text});
+}
 
 class IntegerTextTest : public ::testing::TestWithParam<IntegerCase>
 {};
@@ -339,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"0", 0}, IntegerCase{"-1", -1}, IntegerCase{"$FFFFFFFF", -1},
                       IntegerCase{"2147483648", std::nullopt},
                       IntegerCase{"-2147483648", -2147483647 - 1}, IntegerCase{"2.0", std::nullopt},
-                      IntegerCase{"", std::nullopt}, IntegerCase{"3", 3}));
+                      IntegerCase{"", std::nullopt}, IntegerCase{"3", 3}),
+    IntegerName);
 
 INSTANTIATE_TEST_SUITE_P(
     MoreCases, IntegerTextTest,
@@ -364,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"$$1", std::nullopt}, IntegerCase{"0x0x1", std::nullopt},
         IntegerCase{"00x10", std::nullopt}, IntegerCase{"h10", std::nullopt},
         IntegerCase{"10h", std::nullopt}, IntegerCase{"  $10", 16},
-        IntegerCase{"E100", std::nullopt}));
+        IntegerCase{"E100", std::nullopt}),
+    IntegerName);
 
 TEST(IntegerText, EndsAtTheFirstNul)
 {
@@ -432,7 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::string("\xFE\xFF\0R\0E\0G\0E\0D\0I\0T\0004\0\n", 20),
         std::string("\x7F"
                     "ELF\x02\x01\x01\0\0\0\0\0",
-                    12)));
+                    12)),
+    [](const auto &info) { return CaseName(info.index, {info.param}); });
 
 TEST_F(SettingsStoreTest, AnOutsideChangeIsSeenAtTheNextRead)
 {
@@ -556,7 +567,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, RaceTest,
                                                     "Failed to get data for 'Speed'"},
                                            RaceCase{"\"Speed\"=\"96\"\r\n", "96", ""},
                                            RaceCase{"\"Speed\"=dword:00002580\r\n", std::nullopt,
-                                                    "Invalid data type for 'Speed'"}));
+                                                    "Invalid data type for 'Speed'"}),
+                         [](const auto &info) { return CaseName(info.index, {info.param.after}); });
 
 TEST_F(SettingsStoreTest, UnreadablePlacesGiveDefaultsWithoutWaiting)
 {

@@ -1,6 +1,8 @@
 #include "numberformat.h"
 #include "sizetext.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +25,13 @@ struct SizeCase
 void PrintTo(const SizeCase &c, std::ostream *os)
 {
     *os << c.size << " / " << c.divisor << " @" << c.accuracy;
+}
+
+std::string SizeName(const testing::TestParamInfo<SizeCase> &info)
+{
+    const SizeCase &c = info.param;
+    return NumberName(c.size) + (c.divisor ? "_by_" + NumberName(c.divisor) : "_auto") + "_" +
+           NumberName(c.accuracy) + "dp";
 }
 
 class SizeTextTest : public testing::TestWithParam<SizeCase>
@@ -53,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{1152, 0, 2, "1.13 Кб,"}, SizeCase{1536, 0, 2, "1.50 Кб,"},
                     SizeCase{1048576, 0, 2, "1 024.00 Кб,"}, SizeCase{1048577, 0, 2, "1.00 Мб,"},
                     SizeCase{1073741824, 0, 2, "1 024.00 Мб,"},
-                    SizeCase{1073741825, 0, 2, "1.00 Гб,"},
-                    SizeCase{2147483647, 0, 2, "2.00 Гб,"}));
+                    SizeCase{1073741825, 0, 2, "1.00 Гб,"}, SizeCase{2147483647, 0, 2, "2.00 Гб,"}),
+    SizeName);
 
 INSTANTIATE_TEST_SUITE_P(
     FixedUnit, SizeTextTest,
@@ -67,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{2560, 1024, 0, "3 Кб,"}, SizeCase{1048576, 1024, 0, "1 024 Кб,"},
                     SizeCase{2147483647, 1024, 2, "2 097 152.00 Кб,"},
                     SizeCase{2147483647, 1048576, 1, "2 048.0 Мб,"},
-                    SizeCase{1048576, 1073741824, 2, "0.00 Гб,"}));
+                    SizeCase{1048576, 1073741824, 2, "0.00 Гб,"}),
+    SizeName);
 
 // One below and at each threshold: the comparisons are strictly greater.
 INSTANTIATE_TEST_SUITE_P(Thresholds, SizeTextTest,
@@ -75,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SizeTextTest,
                                          SizeCase{1048575, 0, 2, "1 024.00 Кб,"},
                                          SizeCase{1048575, 0, 0, "1 024 Кб,"},
                                          SizeCase{1073741823, 0, 2, "1 024.00 Мб,"},
-                                         SizeCase{1073741823, 0, 1, "1 024.0 Мб,"}));
+                                         SizeCase{1073741823, 0, 1, "1 024.0 Мб,"}),
+                         SizeName);
 
 // Exact halves go away from zero at every accuracy; one byte less goes down.
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{1152, 1024, 2, "1.13 Кб,"}, SizeCase{1151, 1024, 2, "1.12 Кб,"},
                     SizeCase{1408, 0, 2, "1.38 Кб,"}, SizeCase{1179648, 0, 2, "1.13 Мб,"},
                     SizeCase{1207959552, 0, 2, "1.13 Гб,"}, SizeCase{1207959551, 0, 2, "1.12 Гб,"},
-                    SizeCase{1610612736, 0, 0, "2 Гб,"}));
+                    SizeCase{1610612736, 0, 0, "2 Гб,"}),
+    SizeName);
 
 INSTANTIATE_TEST_SUITE_P(
     ByteForms, SizeTextTest,
@@ -99,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{114, 0, 2, "114 байт,"}, SizeCase{122, 0, 2, "122 байта,"},
                     SizeCase{1000, 0, 2, "1 000 байт,"}, SizeCase{1012, 0, 2, "1 012 байт,"},
                     SizeCase{1022, 0, 2, "1 022 байта,"}, SizeCase{1014, 1, 2, "1 014 байт,"},
-                    SizeCase{4004, 1, 2, "4 004 байта,"}));
+                    SizeCase{4004, 1, 2, "4 004 байта,"}),
+    SizeName);
 
 INSTANTIATE_TEST_SUITE_P(Grouping, SizeTextTest,
                          testing::Values(SizeCase{100, 1, 0, "100 байт,"},
@@ -108,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Grouping, SizeTextTest,
                                          SizeCase{100000, 1, 0, "100 000 байт,"},
                                          SizeCase{1000000, 1, 0, "1 000 000 байт,"},
                                          SizeCase{1023998976, 1024, 2, "999 999.00 Кб,"},
-                                         SizeCase{1024000000, 1024, 2, "1 000 000.00 Кб,"}));
+                                         SizeCase{1024000000, 1024, 2, "1 000 000.00 Кб,"}),
+                         SizeName);
 
 // Above 2^31 the same rules carry on; integer arithmetic keeps every digit exact.
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{4611686018561605632, 0, 2, "4 294 967 296.13 Гб,"},
         SizeCase{std::numeric_limits<std::int64_t>::max(), 0, 2, "8 589 934 592.00 Гб,"},
         SizeCase{std::numeric_limits<std::int64_t>::max(), 1, 2,
-                 "9 223 372 036 854 775 807 байт,"}));
+                 "9 223 372 036 854 775 807 байт,"}),
+    SizeName);
 
 // Only a fault upstream gives these; each still has a defined text.
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{std::numeric_limits<std::int64_t>::min(), 1073741824, 2, "-8 589 934 592.00 Гб,"},
         SizeCase{1536, 7, 2, "1 536 байт,"}, SizeCase{1536, -1, 2, "1 536 байт,"},
         SizeCase{1536, 1024, -1, "2 Кб,"}, SizeCase{1536, 1024, 3, "1.500 Кб,"},
-        SizeCase{1536, 1, 2, "1 536 байт,"}, SizeCase{1, 1024, 1000, "0.000976562500000000 Кб,"}));
+        SizeCase{1536, 1, 2, "1 536 байт,"}, SizeCase{1, 1024, 1000, "0.000976562500000000 Кб,"}),
+    SizeName);
 
 class SeparatorTest : public testing::Test
 {
@@ -203,6 +219,11 @@ void PrintTo(const TimeCase &c, std::ostream *os)
     *os << c.seconds;
 }
 
+std::string TimeName(const testing::TestParamInfo<TimeCase> &info)
+{
+    return NumberName(info.param.seconds) + "s";
+}
+
 class TimeTextTest : public testing::TestWithParam<TimeCase>
 {};
 
@@ -217,17 +238,20 @@ INSTANTIATE_TEST_SUITE_P(Times, TimeTextTest,
                                          TimeCase{3600, "01:00:00"}, TimeCase{359999, "99:59:59"},
                                          TimeCase{360000, "100:00:00"},
                                          TimeCase{14316558, "3976:49:18"},
-                                         TimeCase{2147483647, "596523:14:07"}));
+                                         TimeCase{2147483647, "596523:14:07"}),
+                         TimeName);
 
 INSTANTIATE_TEST_SUITE_P(
     BeyondThirtyTwoBits, TimeTextTest,
     testing::Values(TimeCase{2147483648, "596523:14:08"}, TimeCase{4294967295, "1193046:28:15"},
                     TimeCase{3599999999, "999999:59:59"}, TimeCase{3600000000, "1000000:00:00"},
-                    TimeCase{std::numeric_limits<std::int64_t>::max(), "2562047788015215:30:07"}));
+                    TimeCase{std::numeric_limits<std::int64_t>::max(), "2562047788015215:30:07"}),
+    TimeName);
 
 INSTANTIATE_TEST_SUITE_P(Negative, TimeTextTest,
                          testing::Values(TimeCase{-1, "-00:00:01"}, TimeCase{-3661, "-01:01:01"},
                                          TimeCase{std::numeric_limits<std::int64_t>::min(),
-                                                  "-2562047788015215:30:08"}));
+                                                  "-2562047788015215:30:08"}),
+                         TimeName);
 
 } // namespace

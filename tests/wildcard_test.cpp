@@ -1,5 +1,7 @@
 #include "wildcard.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +18,11 @@ struct FoldCase_
     const char *text;
     const char *folded;
 };
+
+std::string FoldName(const testing::TestParamInfo<FoldCase_> &info)
+{
+    return CaseName(info.index, {info.param.text});
+}
 
 class FoldCaseTest : public testing::TestWithParam<FoldCase_>
 {};
@@ -36,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase_{"ЀЂЉЊЋЏ", "ѐђљњћџ"}, FoldCase_{"ЄІЇҐЎ", "єіїґў"}, FoldCase_{"ӀӁӐ", "ӏӂӑ"},
         FoldCase_{"ΑΒΓΣΩΆΈΌΏ", "αβγσωάέόώ"}, FoldCase_{"ς", "σ"}, FoldCase_{"ŁŚŻŸĲ", "łśżÿĳ"},
         FoldCase_{"FILE_NAME_ДОКУМЕНТ_FINAL.TXT", "file_name_документ_final.txt"},
-        FoldCase_{"€ 😀 Ω", "€ 😀 ω"}));
+        FoldCase_{"€ 😀 Ω", "€ 😀 ω"}),
+    FoldName);
 
 // Bytes that start no valid sequence pass through, and letters next to them still fold.
 INSTANTIATE_TEST_SUITE_P(InvalidUtf8, FoldCaseTest,
@@ -54,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, FoldCaseTest,
                                          FoldCase_{"\xE2\x82"
                                                    "ABCDEFGHIJ",
                                                    "\xE2\x82"
-                                                   "abcdefghij"}));
+                                                   "abcdefghij"}),
+                         FoldName);
 
 TEST(FoldCase, AsciiAtEveryAlignment)
 {
@@ -82,6 +91,11 @@ void PrintTo(const MatchCase &c, std::ostream *os)
     *os << '"' << c.name << "\" ~ \"" << c.pattern << '"';
 }
 
+std::string MatchName(const testing::TestParamInfo<MatchCase> &info)
+{
+    return CaseName(info.index, {info.param.name, info.param.pattern});
+}
+
 class MatchesPatternTest : public testing::TestWithParam<MatchCase>
 {};
 
@@ -96,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Plain, MatchesPatternTest,
                                          MatchCase{"readme.txt", "readme.tx", false},
                                          MatchCase{"readme.tx", "readme.txt", false},
                                          MatchCase{"", "", true}, MatchCase{"x", "", false},
-                                         MatchCase{"", "x", false}));
+                                         MatchCase{"", "x", false}),
+                         MatchName);
 
 INSTANTIATE_TEST_SUITE_P(
     Star, MatchesPatternTest,
@@ -110,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"mississippi", "m*iss*iss*iss*", false},
                     MatchCase{"foo.bar.baz", "*.baz", true},
                     MatchCase{"foo.bar.baz", "*.bar", false}, MatchCase{"a*b", "a*b", true},
-                    MatchCase{"axxb", "a*b*", true}));
+                    MatchCase{"axxb", "a*b*", true}),
+    MatchName);
 
 INSTANTIATE_TEST_SUITE_P(
     Question, MatchesPatternTest,
@@ -120,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"abc", "ab?", true}, MatchCase{"ж.txt", "?.txt", true},
                     MatchCase{"жж.txt", "?.txt", false}, MatchCase{"😀", "?", true},
                     MatchCase{"€x", "??", true}, MatchCase{"ab", "?*?", true},
-                    MatchCase{"a", "?*?", false}, MatchCase{"a?b", "a?b", true}));
+                    MatchCase{"a", "?*?", false}, MatchCase{"a?b", "a?b", true}),
+    MatchName);
 
 // The directory search lets a trailing ".*" stand for "any extension, or none".
 INSTANTIATE_TEST_SUITE_P(
@@ -131,14 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"readme.txt", "readme.*", true},
                     MatchCase{"README", "readme.*", true}, MatchCase{"readme2", "readme.*", false},
                     MatchCase{"test", "t*.*", true}, MatchCase{"best", "t*.*", false},
-                    MatchCase{"ab", "a?.*", true}, MatchCase{"a", "a?.*", false}));
+                    MatchCase{"ab", "a?.*", true}, MatchCase{"a", "a?.*", false}),
+    MatchName);
 
 INSTANTIATE_TEST_SUITE_P(
     LetterCase, MatchesPatternTest,
     testing::Values(MatchCase{"файл1.txt", "ФАЙЛ?.TXT", true}, MatchCase{"Ёлка.txt", "ё*", true},
                     MatchCase{"ÄRGER", "är*", true}, MatchCase{"ΣΟΦΙΑ", "σοφια", true},
                     MatchCase{"ς", "Σ", true}, MatchCase{"ÄRGER", "ar*", false},
-                    MatchCase{"Ω", "w", false}, MatchCase{"Привет", "*ВЕТ", true}));
+                    MatchCase{"Ω", "w", false}, MatchCase{"Привет", "*ВЕТ", true}),
+    MatchName);
 
 INSTANTIATE_TEST_SUITE_P(InvalidUtf8, MatchesPatternTest,
                          testing::Values(MatchCase{"\xFF.txt", "?.txt", true},
@@ -152,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, MatchesPatternTest,
                                          MatchCase{"\xD0\xD0", "?", false},
                                          MatchCase{"\xD0"
                                                    "A",
-                                                   "?a", true}));
+                                                   "?a", true}),
+                         MatchName);
 
 TEST(MatchesPattern, ManyStarsStayFast)
 {
