@@ -1,5 +1,7 @@
 #include "foldersystem.h"
 
+#include <algorithm>
+
 namespace dunvari {
 
 std::string FolderErrorText(int code)
@@ -62,6 +64,57 @@ std::string WindowsPathRoot(std::string_view path)
     if (share == server + 1)
         return {};
     return std::string(path.substr(0, share));
+}
+
+std::vector<std::string> ListFiles(FolderSystem &system, const std::string &folder,
+                                   const std::string &mask)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = mask.find(';', start);
+        const std::string pattern = mask.substr(start, end - start);
+        if (!pattern.empty()) {
+            system.Search(JoinWindowsPath(folder, pattern), [&](const FolderEntry &entry) {
+                if (IsListedFile(entry))
+                    names.push_back(entry.name);
+                return false;
+            });
+        }
+        if (end == std::string::npos)
+            return names;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> ListSubfolders(FolderSystem &system, const std::string &folder)
+{
+    std::vector<std::string> names;
+    system.Search(JoinWindowsPath(folder, "*"), [&](const FolderEntry &entry) {
+        if (IsListedFolder(entry))
+            names.push_back(entry.name);
+        return false;
+    });
+    return names;
+}
+
+std::vector<std::string> WindowsPathEntries(std::string_view path)
+{
+    const std::string root = WindowsPathRoot(path);
+    if (root.empty())
+        return {};
+    std::vector<std::string> entries{root};
+    std::string_view rest = path.substr(std::min(path.size(), root.size()));
+    while (!rest.empty()) {
+        if (rest.front() == '\\') {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const std::size_t end = rest.find('\\');
+        entries.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    }
+    return entries;
 }
 
 } // namespace dunvari

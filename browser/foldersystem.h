@@ -98,6 +98,20 @@ bool IsListedFile(const FolderEntry &entry);
 // The folder list takes folders that are neither hidden nor system, without "." and "..".
 bool IsListedFolder(const FolderEntry &entry);
 
+// The names the file list shows for a folder and a mask: the mask split at every ";", each
+// pattern searched in turn in the folder (an empty one matches nothing), plain files only, a
+// name matching several patterns listed once for each; in the order found, for the list to sort.
+// Raises FolderError when the folder cannot be searched.
+std::vector<std::string> ListFiles(FolderSystem &system, const std::string &folder,
+                                   const std::string &mask);
+// The subfolders the folder list shows below the current folder, in the order found.
+std::vector<std::string> ListSubfolders(FolderSystem &system, const std::string &folder);
+
+// The folder list's path entries of a Windows path: the root, then each folder down to the
+// path's own: "C:\Temp\Sub" gives "C:\", "Temp", "Sub"; "\\SERVER\SHARE\Docs" gives
+// "\\SERVER\SHARE", "Docs". Empty when the path has no root.
+std::vector<std::string> WindowsPathEntries(std::string_view path);
+
 // The folder, a backslash unless it ends with one, and the name: "C:\Temp\a.zip", "C:\a.zip".
 std::string JoinWindowsPath(std::string_view folder, std::string_view name);
 // The root of a Windows path: "C:\" for "C:\Temp", "\\SERVER\SHARE" for "\\SERVER\SHARE\x";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace dunvari;
 
@@ -139,6 +141,115 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"NetworkFolder", "\\\\SERVER\\SHARE\\Docs", "a.zip",
                                "\\\\SERVER\\SHARE\\Docs\\a.zip", "\\\\SERVER\\SHARE"},
                       PathCase{"NoRoot", "Temp", "a.zip", "Temp\\a.zip", ""}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A folder system that knows one folder and matches patterns as exact names or "*" alone.
+class FakeFolderSystem : public FolderSystem
+{
+public:
+    std::vector<DriveEntry> Drives() override { return {}; }
+    void Search(const std::string &pattern,
+                const std::function<bool(const FolderEntry &entry)> &visit) override
+    {
+        searches.push_back(pattern);
+        const std::size_t slash = pattern.rfind('\\');
+        if (pattern.substr(0, slash) != "C:\\Temp")
+            throw FolderError(3);
+        const std::string name = pattern.substr(slash + 1);
+        for (const FolderEntry &entry : entries)
+            if ((name == "*" || entry.name.ends_with(name.substr(1))) && visit(entry))
+                return;
+    }
+    void SetWorkingFolder(const std::string &) override {}
+    std::string WorkingFolder() override { return "C:\\Temp"; }
+
+    std::vector<FolderEntry> entries{{".", kAttributeFolder, 0},
+                                     {"..", kAttributeFolder, 0},
+                                     {"b.zip", kAttributeArchive, 1},
+                                     {"a.rar", 0, 2},
+                                     {"hidden.zip", kAttributeHidden, 3},
+                                     {"Sub", kAttributeFolder, 0},
+                                     {"Hid", kAttributeFolder | kAttributeHidden, 0}};
+    std::vector<std::string> searches;
+};
+
+using Names = std::vector<std::string>;
+
+struct MaskCase
+{
+    const char *label;
+    const char *mask;
+    Names names;
+    Names searches;
+};
+
+class ListFilesTest : public ::testing::TestWithParam<MaskCase>
+{};
+
+TEST_P(ListFilesTest, SearchesEachPatternInTurn)
+{
+    FakeFolderSystem system;
+    EXPECT_EQ(ListFiles(system, "C:\\Temp", GetParam().mask), GetParam().names);
+    EXPECT_EQ(system.searches, GetParam().searches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, ListFilesTest,
+    ::testing::Values(MaskCase{"Everything", "*", {"b.zip", "a.rar"}, {"C:\\Temp\\*"}},
+                      MaskCase{"TwoPatterns",
+                               "*.zip;*.rar",
+                               {"b.zip", "a.rar"},
+                               {"C:\\Temp\\*.zip", "C:\\Temp\\*.rar"}},
+                      MaskCase{"OverlappingPatternsListTwice",
+                               "*;*.zip",
+                               {"b.zip", "a.rar", "b.zip"},
+                               {"C:\\Temp\\*", "C:\\Temp\\*.zip"}},
+                      MaskCase{
+                          "EmptyPatternsMatchNothing", ";*.rar;", {"a.rar"}, {"C:\\Temp\\*.rar"}},
+                      MaskCase{"EmptyMask", "", {}, {}},
+                      MaskCase{"BlanksKept", " *.zip", {}, {"C:\\Temp\\ *.zip"}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(ListFolders, VisibleSubfoldersOnly)
+{
+    FakeFolderSystem system;
+    EXPECT_EQ(ListSubfolders(system, "C:\\Temp\\"), Names{"Sub"});
+    EXPECT_EQ(system.searches, Names{"C:\\Temp\\*"});
+}
+
+TEST(ListFolders, AFolderThatCannotBeSearchedRaises)
+{
+    FakeFolderSystem system;
+    EXPECT_THROW(ListFiles(system, "C:\\Gone", "*"), FolderError);
+    EXPECT_THROW(ListSubfolders(system, "C:\\Gone"), FolderError);
+}
+
+struct EntriesCase
+{
+    const char *label;
+    const char *path;
+    Names entries;
+};
+
+class PathEntriesTest : public ::testing::TestWithParam<EntriesCase>
+{};
+
+TEST_P(PathEntriesTest, RootThenEachFolder)
+{
+    EXPECT_EQ(WindowsPathEntries(GetParam().path), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathEntriesTest,
+    ::testing::Values(EntriesCase{"DriveRoot", "C:\\", {"C:\\"}},
+                      EntriesCase{"Folder", "C:\\Temp", {"C:\\", "Temp"}},
+                      EntriesCase{"Deeper", "D:\\Архив\\2024", {"D:\\", "Архив", "2024"}},
+                      EntriesCase{"ClosingBackslash", "C:\\Temp\\", {"C:\\", "Temp"}},
+                      EntriesCase{"ShareRoot", "\\\\SERVER\\SHARE", {"\\\\SERVER\\SHARE"}},
+                      EntriesCase{"ShareFolder",
+                                  "\\\\SERVER\\SHARE\\Docs\\2024",
+                                  {"\\\\SERVER\\SHARE", "Docs", "2024"}},
+                      EntriesCase{"NoRoot", "Temp\\Sub", {}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

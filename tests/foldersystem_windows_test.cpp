@@ -165,6 +165,29 @@ TEST_F(WindowsFolderTest, FileListTakesPlainFilesOnly)
     EXPECT_EQ(Listed(folder + "\\*", IsListedFolder), Names{"Sub"});
 }
 
+TEST_F(WindowsFolderTest, ListsForTheFileAndFolderLists)
+{
+    MakeFile("a.zip", "a");
+    MakeFile("b.rar", "b");
+    MakeFile("c.arj", "c");
+    MakeFile("d.txt", "d");
+    MakeFile("e.zip", "e", FILE_ATTRIBUTE_HIDDEN);
+    MakeFolder("Папка");
+    MakeFolder("f.zip");
+    auto sorted = [](Names names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    FolderSystem &system = SystemFolderSystem();
+    EXPECT_EQ(sorted(ListFiles(system, folder, "*.zip;*.rar;*.arj")),
+              (Names{"a.zip", "b.rar", "c.arj"}));
+    EXPECT_EQ(sorted(ListFiles(system, folder, "*.*;*.zip")),
+              (Names{"a.zip", "a.zip", "b.rar", "c.arj", "d.txt"}));
+    EXPECT_EQ(ListFiles(system, folder, "*.none"), Names{});
+    EXPECT_EQ(sorted(ListSubfolders(system, folder)), (Names{"f.zip", "Папка"}));
+    EXPECT_THROW(ListFiles(system, folder + "\\missing", "*.*"), FolderError);
+}
+
 TEST_F(WindowsFolderTest, EntriesCarryNamesAttributesAndSizes)
 {
     MakeFile("отчёт.txt", "12345");
