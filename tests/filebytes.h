@@ -45,20 +45,27 @@ inline std::string ToUtf16Le(std::string_view utf8)
     return out;
 }
 
+// A new empty folder in the temporary folder, or an empty path when none could be made.
+// mkdtemp is POSIX only; create_directory is as exclusive where it reports a new folder.
+inline std::filesystem::path MakeTemporaryFolder(std::string_view prefix)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() /
+                               (std::string(prefix) + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 // A fresh folder for each test, removed after it, with the registry file's place in it.
 class RegistryFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        // mkdtemp is POSIX only; create_directory is as exclusive where it reports a new folder.
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
-            const auto candidate =
-                std::filesystem::temp_directory_path() / ("dunvari-" + std::to_string(random()));
-            if (std::filesystem::create_directory(candidate))
-                folder = candidate;
-        }
+        folder = MakeTemporaryFolder("dunvari-");
         ASSERT_FALSE(folder.empty());
         file = folder / "registry.reg";
     }
