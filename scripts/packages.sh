@@ -16,6 +16,13 @@ test_packages=(
 )
 # Making the Debian package: cpack needs file, dpkg-shlibdeps (dpkg-dev) computes its dependencies.
 packaging_packages=(file dpkg-dev)
+# Cross-building the libraries without Qt for Windows and running their tests under Wine.
+wine_test_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+# Building Qt for Windows from Debian's sources (apt-get source needs dpkg-dev), then the program.
+windows_packages=(
+    "${wine_test_packages[@]}" dpkg-dev binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools
+    librsvg2-bin
+)
 
 # install_missing PACKAGE...: installs those not installed yet, as root or through sudo. Without
 # either it prints the command to run as root and ends the script with an error.
