@@ -52,12 +52,20 @@ std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem)
         break;
     }
 
+#ifdef _WIN32
+    // The folder keeps its separator: "C:\\" is the drive's root, "C:" its current folder.
+    const std::size_t slash = path.find_last_of("\\/:");
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string(".") : prefix;
+#else
     const std::size_t slash = path.rfind('/');
     const std::string prefix =
         slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string folder = slash == std::string::npos ? std::string(".")
                                : slash == 0               ? std::string("/")
                                                           : path.substr(0, slash);
+#endif
     const std::string_view pattern = std::string_view(path).substr(prefix.size());
     if (pattern.empty())
         throw FileNotFound(path);

@@ -53,8 +53,8 @@ public:
     virtual std::optional<RegistryKey> OpenKey(RegistryKey key) = 0;
     /// The type and data size of value name in key; none when there is no such value.
     virtual std::optional<RegistryValueInfo> QueryValue(RegistryKey key, std::string_view name) = 0;
-    /// Value name's type and data, at most bufferSize bytes of it; none when the value is gone
-    /// or its data no longer fits.
+    /// Value name's type and data, at most bufferSize bytes of it as QueryValue counts them;
+    /// none when the value is gone or its data no longer fits. Text comes back as UTF-8.
     virtual std::optional<RegistryValue> ReadValue(RegistryKey key, std::string_view name,
                                                    std::uint32_t bufferSize) = 0;
     virtual void CloseKey(RegistryKey key) = 0;

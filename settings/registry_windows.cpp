@@ -1,6 +1,6 @@
-#include "registry.h"
+#include "registry_windows.h"
 
-#include <windows.h>
+#include <unordered_map>
 
 namespace dunvari {
 
@@ -16,37 +16,55 @@ RegistryKey ToKey(HKEY key)
     return reinterpret_cast<RegistryKey>(key);
 }
 
-// The real registry: read access to read, and write access only where a missing key is created.
+bool IsText(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+// The wide calls, so that names and texts outside the system's code page survive; read access
+// to read, and write access only where a missing key is created.
 class WindowsRegistry : public Registry
 {
 public:
+    explicit WindowsRegistry(WindowsRegistryCalls calls) : m_calls(calls) {}
+
     std::optional<RegistryKey> CreateKey(std::string_view subKey) override
     {
-        const std::string name(subKey);
+        const std::wstring path = WideFromUtf8(subKey);
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS)
-            return ToKey(key);
-        // Creating checks the parent's rights; the handle itself needs only to read.
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_READ, nullptr, &key, nullptr) == ERROR_SUCCESS)
-            return ToKey(key);
-        return std::nullopt;
+        if (m_calls.openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            // Creating checks the parent's rights; the handle itself needs only to read.
+            key = nullptr;
+            if (m_calls.createKey(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &key,
+                                  nullptr) != ERROR_SUCCESS)
+                return std::nullopt;
+        }
+        m_paths.emplace(ToKey(key), path);
+        return ToKey(key);
     }
 
     std::optional<RegistryKey> OpenKey(RegistryKey key) override
     {
+        // A handle stays on the key it was opened for, even after that key is deleted; going by
+        // the path sees a key removed and created again while the store is open.
         HKEY second = nullptr;
-        if (RegOpenKeyExA(ToHkey(key), "", 0, KEY_READ, &second) != ERROR_SUCCESS)
+        const auto path = m_paths.find(key);
+        const LSTATUS status =
+            path != m_paths.end()
+                ? m_calls.openKey(HKEY_CURRENT_USER, path->second.c_str(), 0, KEY_READ, &second)
+                : m_calls.openKey(ToHkey(key), L"", 0, KEY_READ, &second);
+        if (status != ERROR_SUCCESS)
             return std::nullopt;
         return ToKey(second);
     }
 
     std::optional<RegistryValueInfo> QueryValue(RegistryKey key, std::string_view name) override
     {
-        const std::string valueName(name);
+        const std::wstring valueName = WideFromUtf8(name);
         DWORD type = REG_NONE;
         DWORD size = 0;
-        if (RegQueryValueExA(ToHkey(key), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+        if (m_calls.queryValue(ToHkey(key), valueName.c_str(), nullptr, &type, nullptr, &size) !=
             ERROR_SUCCESS)
             return std::nullopt;
         return RegistryValueInfo{type, size};
@@ -55,27 +73,74 @@ public:
     std::optional<RegistryValue> ReadValue(RegistryKey key, std::string_view name,
                                            std::uint32_t bufferSize) override
     {
-        const std::string valueName(name);
-        RegistryValue value;
-        value.data.resize(bufferSize);
+        const std::wstring valueName = WideFromUtf8(name);
+        std::string bytes(bufferSize, '\0');
         DWORD type = REG_NONE;
         DWORD size = bufferSize;
-        if (RegQueryValueExA(ToHkey(key), valueName.c_str(), nullptr, &type,
-                             reinterpret_cast<LPBYTE>(value.data.data()), &size) != ERROR_SUCCESS)
+        if (m_calls.queryValue(ToHkey(key), valueName.c_str(), nullptr, &type,
+                               reinterpret_cast<LPBYTE>(bytes.data()), &size) != ERROR_SUCCESS)
             return std::nullopt;
+        bytes.resize(size);
+        RegistryValue value;
         value.type = type;
-        value.data.resize(size);
+        if (IsText(type)) {
+            // Every UTF-16 unit is converted, NULs included, so the store's cut at the first NUL
+            // works as it does on the UTF-8 text of other platforms. An odd last byte is no unit.
+            std::wstring text(bytes.size() / 2, L'\0');
+            for (std::size_t i = 0; i < text.size(); ++i)
+                text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                               static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+            value.data = Utf8FromWide(text);
+        } else {
+            value.data = std::move(bytes);
+        }
         return value;
     }
 
-    void CloseKey(RegistryKey key) override { RegCloseKey(ToHkey(key)); }
+    void CloseKey(RegistryKey key) override
+    {
+        m_paths.erase(key);
+        m_calls.closeKey(ToHkey(key));
+    }
+
+private:
+    WindowsRegistryCalls m_calls;
+    std::unordered_map<RegistryKey, std::wstring> m_paths;
 };
 
 } // namespace
 
+std::wstring WideFromUtf8(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), count);
+    return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int count =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), count, nullptr, nullptr);
+    return utf8;
+}
+
+std::unique_ptr<Registry> WindowsUserRegistry(WindowsRegistryCalls calls)
+{
+    return std::make_unique<WindowsRegistry>(calls);
+}
+
 std::unique_ptr<Registry> UserRegistry()
 {
-    return std::make_unique<WindowsRegistry>();
+    return WindowsUserRegistry();
 }
 
 } // namespace dunvari

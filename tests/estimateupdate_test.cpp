@@ -2,10 +2,9 @@
 #include "filesize.h"
 #include "numberformat.h"
 
-#include <gtest/gtest.h>
+#include "filebytes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -363,9 +362,8 @@ protected:
     void SetUp() override
     {
         EstimateUpdateTest::SetUp();
-        std::string templ = (fs::temp_directory_path() / "estimateupdate_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        root = templ;
+        root = MakeTemporaryFolder("estimateupdate_test.").string();
+        ASSERT_FALSE(root.empty());
     }
 
     void TearDown() override { fs::remove_all(root); }
@@ -402,10 +400,9 @@ TEST_F(EstimateUpdateFilesTest, RealFile)
 TEST_F(EstimateUpdateFilesTest, SparseFileOfFiveGigabytes)
 {
     const std::string path = root + "/big.bin";
-    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 5368709120), 0);
-    close(fd);
+    std::ofstream(path, std::ios::binary).close();
+    // Growing a file by its length leaves it sparse on the file systems that can.
+    fs::resize_file(path, 5368709120);
     view.selectedSpeed = 28800;
     UpdateInfo(path, view);
     EXPECT_EQ(view.sizeText, "5.00 Гб,");

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -45,15 +45,28 @@ inline std::string ToUtf16Le(std::string_view utf8)
     return out;
 }
 
+// A new empty folder in the temporary folder, or an empty path when none could be made.
+// mkdtemp is POSIX only; create_directory is as exclusive where it reports a new folder.
+inline std::filesystem::path MakeTemporaryFolder(std::string_view prefix)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() /
+                               (std::string(prefix) + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 // A fresh folder for each test, removed after it, with the registry file's place in it.
 class RegistryFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dunvari-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = MakeTemporaryFolder("dunvari-");
+        ASSERT_FALSE(folder.empty());
         file = folder / "registry.reg";
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

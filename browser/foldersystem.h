@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the file browser asks of the system, without Qt: the drives, the directory search and
+// the working folder. Names and paths are UTF-8; on Windows paths take the system's own forms
+// ("C:\Temp", the root "C:\", "\\SERVER\SHARE" for a network path without a letter).
+namespace dunvari {
+
+// The attribute bits of a directory search entry, numbered as Windows numbers them.
+enum FolderEntryAttribute : std::uint32_t
+{
+    kAttributeReadOnly = 0x01,
+    kAttributeHidden = 0x02,
+    kAttributeSystem = 0x04,
+    kAttributeVolumeLabel = 0x08,
+    kAttributeFolder = 0x10,
+    kAttributeArchive = 0x20,
+};
+
+struct FolderEntry
+{
+    std::string name;
+    std::uint32_t attributes = 0;
+    std::int64_t size = 0;
+};
+
+enum class DriveType
+{
+    Removable,
+    Fixed,
+    CdRom,
+    Ram,
+    Network,
+};
+
+// One entry of the drive chooser.
+struct DriveEntry
+{
+    char letter = 'C'; // upper case
+    DriveType type = DriveType::Fixed;
+    std::string text; // as the chooser shows it, e.g. "C: [SYSTEM]", "A:", "N: \\SERVER\SHARE"
+};
+
+// A refused folder operation; what() is the toolkit's text for the system's error code.
+class FolderError : public std::runtime_error
+{
+public:
+    explicit FolderError(int code);
+
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// "File not found" for 2, "File access denied" for 5, "I/O error <code>" for any other code.
+std::string FolderErrorText(int code);
+
+class FolderSystem
+{
+public:
+    virtual ~FolderSystem() = default;
+
+    // One entry per drive letter in use, in alphabetical order; letters whose type the system
+    // cannot tell are left out. Reads nothing from a removable drive and never prompts for a
+    // missing medium.
+    virtual std::vector<DriveEntry> Drives() = 0;
+    // Calls visit with each entry that pattern matches ("*" and "?" in its last component), in
+    // the order the system gives, until visit returns true; "." and ".." included. No entry is
+    // no failure. Raises FolderError when the folder cannot be searched.
+    virtual void Search(const std::string &pattern,
+                        const std::function<bool(const FolderEntry &entry)> &visit) = 0;
+    // Raises FolderError with the system's code when the folder cannot be entered.
+    virtual void SetWorkingFolder(const std::string &path) = 0;
+    // The working folder as the system reports it: "C:\Temp", the root "C:\".
+    virtual std::string WorkingFolder() = 0;
+};
+
+// The running system's; on Windows the wide calls, so names in any script come through.
+FolderSystem &SystemFolderSystem();
+
+// The drive chooser's text for a drive: "A:" for a removable one; "C: [LABEL]" for a fixed drive,
+// a CD-ROM or a RAM disk, "[]" when the label cannot be read; "N: \\SERVER\SHARE" for a network
+// drive, or its label text when the network name cannot be had. The label and the name come
+// already in upper case, as the system's own upper-casing gives them.
+std::string DriveEntryText(char letter, DriveType type, const std::string *label,
+                           const std::string *networkName);
+
+// The file list takes plain files only: no hidden, system, volume label or folder entries.
+bool IsListedFile(const FolderEntry &entry);
+// The folder list takes folders that are neither hidden nor system, without "." and "..".
+bool IsListedFolder(const FolderEntry &entry);
+
+// The names the file list shows for a folder and a mask: the mask split at every ";", each
+// pattern searched in turn in the folder (an empty one matches nothing), plain files only, a
+// name matching several patterns listed once for each; in the order found, for the list to sort.
+// Raises FolderError when the folder cannot be searched.
+std::vector<std::string> ListFiles(FolderSystem &system, const std::string &folder,
+                                   const std::string &mask);
+// The subfolders the folder list shows below the current folder, in the order found.
+std::vector<std::string> ListSubfolders(FolderSystem &system, const std::string &folder);
+
+// The folder list's path entries of a Windows path: the root, then each folder down to the
+// path's own: "C:\Temp\Sub" gives "C:\", "Temp", "Sub"; "\\SERVER\SHARE\Docs" gives
+// "\\SERVER\SHARE", "Docs". Empty when the path has no root.
+std::vector<std::string> WindowsPathEntries(std::string_view path);
+
+// The folder, a backslash unless it ends with one, and the name: "C:\Temp\a.zip", "C:\a.zip".
+std::string JoinWindowsPath(std::string_view folder, std::string_view name);
+// The root of a Windows path: "C:\" for "C:\Temp", "\\SERVER\SHARE" for "\\SERVER\SHARE\x";
+// empty when the path has neither form.
+std::string WindowsPathRoot(std::string_view path);
+
+} // namespace dunvari

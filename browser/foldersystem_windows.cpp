@@ -1,0 +1,199 @@
+#include "foldersystem.h"
+
+#include <windows.h>
+#include <winnetwk.h>
+
+#include <optional>
+
+namespace dunvari {
+
+namespace {
+
+std::wstring Wide(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(count), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), count);
+    return wide;
+}
+
+std::string Utf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int count =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), count, nullptr, nullptr);
+    return utf8;
+}
+
+// The system's own upper-casing knows every script; the C library's knows only the locale's.
+std::string UpperUtf8(std::wstring text)
+{
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return Utf8(text);
+}
+
+std::optional<std::string> VolumeLabel(const wchar_t *root)
+{
+    wchar_t label[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
+        return std::nullopt;
+    return UpperUtf8(label);
+}
+
+std::optional<std::string> NetworkName(wchar_t letter)
+{
+    const wchar_t local[] = {letter, L':', L'\0'};
+    std::wstring remote(MAX_PATH, L'\0');
+    DWORD length = static_cast<DWORD>(remote.size());
+    DWORD result = WNetGetConnectionW(local, remote.data(), &length);
+    if (result == ERROR_MORE_DATA) {
+        remote.resize(length);
+        result = WNetGetConnectionW(local, remote.data(), &length);
+    }
+    if (result != NO_ERROR)
+        return std::nullopt;
+    remote.resize(wcslen(remote.c_str()));
+    return UpperUtf8(remote);
+}
+
+// Keeps the system from asking for a medium while the drives are read.
+class NoCriticalErrorPrompt
+{
+public:
+    NoCriticalErrorPrompt() : m_previous(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+    ~NoCriticalErrorPrompt() { SetErrorMode(m_previous); }
+    NoCriticalErrorPrompt(const NoCriticalErrorPrompt &) = delete;
+    NoCriticalErrorPrompt &operator=(const NoCriticalErrorPrompt &) = delete;
+
+private:
+    UINT m_previous;
+};
+
+class SearchHandle
+{
+public:
+    explicit SearchHandle(HANDLE handle) : m_handle(handle) {}
+    ~SearchHandle() { FindClose(m_handle); }
+    SearchHandle(const SearchHandle &) = delete;
+    SearchHandle &operator=(const SearchHandle &) = delete;
+
+private:
+    HANDLE m_handle;
+};
+
+FolderEntry EntryOf(const WIN32_FIND_DATAW &data)
+{
+    FolderEntry entry;
+    entry.name = Utf8(data.cFileName);
+    entry.attributes = data.dwFileAttributes;
+    entry.size = static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
+                                           data.nFileSizeLow);
+    return entry;
+}
+
+class WindowsFolderSystem final : public FolderSystem
+{
+public:
+    std::vector<DriveEntry> Drives() override
+    {
+        const NoCriticalErrorPrompt noPrompt;
+        const DWORD letters = GetLogicalDrives();
+        std::vector<DriveEntry> drives;
+        for (int i = 0; i < 26; ++i) {
+            if ((letters & (1u << i)) == 0)
+                continue;
+            const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+            DriveEntry drive;
+            drive.letter = static_cast<char>('A' + i);
+            switch (GetDriveTypeW(root)) {
+            case DRIVE_REMOVABLE:
+                drive.type = DriveType::Removable;
+                break;
+            case DRIVE_FIXED:
+                drive.type = DriveType::Fixed;
+                break;
+            case DRIVE_CDROM:
+                drive.type = DriveType::CdRom;
+                break;
+            case DRIVE_RAMDISK:
+                drive.type = DriveType::Ram;
+                break;
+            case DRIVE_REMOTE:
+                drive.type = DriveType::Network;
+                break;
+            default:
+                continue;
+            }
+            std::optional<std::string> label;
+            std::optional<std::string> networkName;
+            if (drive.type == DriveType::Network)
+                networkName = NetworkName(root[0]);
+            if (drive.type != DriveType::Removable && !networkName)
+                label = VolumeLabel(root);
+            drive.text = DriveEntryText(drive.letter, drive.type, label ? &*label : nullptr,
+                                        networkName ? &*networkName : nullptr);
+            drives.push_back(std::move(drive));
+        }
+        return drives;
+    }
+
+    void Search(const std::string &pattern,
+                const std::function<bool(const FolderEntry &entry)> &visit) override
+    {
+        WIN32_FIND_DATAW data{};
+        const HANDLE handle = FindFirstFileW(Wide(pattern).c_str(), &data);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+                return;
+            throw FolderError(static_cast<int>(error));
+        }
+        const SearchHandle closer(handle);
+        do {
+            if (visit(EntryOf(data)))
+                return;
+        } while (FindNextFileW(handle, &data));
+        const DWORD error = GetLastError();
+        if (error != ERROR_NO_MORE_FILES)
+            throw FolderError(static_cast<int>(error));
+    }
+
+    void SetWorkingFolder(const std::string &path) override
+    {
+        if (!SetCurrentDirectoryW(Wide(path).c_str()))
+            throw FolderError(static_cast<int>(GetLastError()));
+    }
+
+    std::string WorkingFolder() override
+    {
+        std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+        for (;;) {
+            const DWORD length =
+                GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+            if (length == 0)
+                throw FolderError(static_cast<int>(GetLastError()));
+            if (length < folder.size()) {
+                folder.resize(length);
+                return Utf8(folder);
+            }
+            folder.resize(length);
+        }
+    }
+};
+
+} // namespace
+
+FolderSystem &SystemFolderSystem()
+{
+    static WindowsFolderSystem system;
+    return system;
+}
+
+} // namespace dunvari
