@@ -116,8 +116,9 @@ FolderSystem &SystemFolderSystem();
 // program's own matcher (MatchesPattern's rules, which follow the directory search's wildcards),
 // so that a mask of many patterns costs one search. Where the system's matching goes further it
 // is not followed: no pattern matches a name by its short 8.3 form, letter case is folded for
-// Latin, Greek and Cyrillic only, a "?" before a dot or at the end never matches nothing, and
-// trailing dots and blanks of a pattern count.
+// Latin, Greek and Cyrillic only, "?" always takes one character where the system lets it take
+// none at a name's end or dot ("???" there also finds "ab"), and a pattern's trailing dots and
+// blanks count.
 FolderListing ListingBySearch(FolderSystem &system, const std::string &folder,
                               const std::string &mask, bool withSubfolders);
 
