@@ -85,9 +85,10 @@ class FolderSystem
 public:
     virtual ~FolderSystem() = default;
 
-    // One entry per drive letter in use, in alphabetical order; letters whose type the system
-    // cannot tell are left out. Reads nothing from a removable drive and never prompts for a
-    // missing medium.
+    // On Windows one entry per drive letter in use, in alphabetical order, letters whose type
+    // the system cannot tell left out; on Linux one per mounted file system that holds a user's
+    // files, in the order of the mount points. Reads nothing from a removable drive and never
+    // prompts for a missing medium.
     virtual std::vector<DriveEntry> Drives() = 0;
     // Calls visit with each entry that pattern matches ("*" and "?" in its last component), in
     // the order the system gives, until visit returns true; "." and ".." included. No entry is
@@ -125,8 +126,8 @@ FolderListing ListingBySearch(FolderSystem &system, const std::string &folder,
 // The path rules of the system in use.
 // The folder, a separator unless it ends with one, and the name.
 std::string JoinPath(std::string_view folder, std::string_view name);
-// The folder list's path entries: the root, then each folder down to the path's own; empty when
-// the path has no root.
+// The folder list's path entries: the root, then each folder down to the path's own. On Windows
+// empty when the path has no root; on Linux every path starts at "/".
 std::vector<std::string> PathEntries(std::string_view path);
 // Whether two paths name the same folder: on Windows letter case ignored, on Linux byte for byte.
 bool SamePath(std::string_view a, std::string_view b);
