@@ -22,5 +22,5 @@ std::string MessageFor(int errorNumber)
 } // namespace
 
 BrowseError::BrowseError(int errorNumber)
-    : std::runtime_error(MessageFor(errorNumber)), m_errorNumber(errorNumber)
+    : dunvari::FolderError(errorNumber, MessageFor(errorNumber))
 {}

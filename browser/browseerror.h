@@ -1,15 +1,13 @@
 #pragma once
 
-#include <stdexcept>
+#include "foldersystem.h"
 
-// A failure to enter or list a folder; what() is the toolkit's message for the error number.
-class BrowseError : public std::runtime_error
+// A failure to enter or list a folder on Linux; what() is the toolkit's message for the error
+// number, and code() the error number.
+class BrowseError : public dunvari::FolderError
 {
 public:
     explicit BrowseError(int errorNumber);
 
-    int errorNumber() const { return m_errorNumber; }
-
-private:
-    int m_errorNumber;
+    int errorNumber() const { return code(); }
 };

@@ -1,12 +1,10 @@
 #include "directorylistbox.h"
 
-#include "browseerror.h"
 #include "browserpictures.h"
 #include "busycursor.h"
-#include "directorycalls.h"
 #include "filelistbox.h"
 #include "foldermodel.h"
-#include "folderreader.h"
+#include "foldersystem.h"
 #include "pathcodec.h"
 
 #include <QKeyEvent>
@@ -68,9 +66,10 @@ void DirectoryListBox::setFileList(FileListBox *fileList)
 
 void DirectoryListBox::setDirectory(const QString &path)
 {
-    ChangeDirectory(PathToBytes(path));
-    const QString entered = PathFromBytes(CurrentDirectory());
-    if (entered == m_directory)
+    dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
+    system.SetWorkingFolder(PathToBytes(path));
+    const QString entered = PathFromBytes(system.WorkingFolder());
+    if (dunvari::SamePath(PathToBytes(entered), PathToBytes(m_directory)))
         return;
     // The file list's listing of the new folder reads its subfolders as well.
     std::optional<NameList> subfolders;
@@ -78,7 +77,7 @@ void DirectoryListBox::setDirectory(const QString &path)
         m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
     if (m_built && !subfolders) {
         const BusyCursor busy;
-        subfolders = ReadSubfolders(PathToBytes(entered));
+        subfolders = system.ReadSubfolders(PathToBytes(entered));
     }
     m_directory = entered;
     if (m_built)
@@ -101,8 +100,9 @@ void DirectoryListBox::showEvent(QShowEvent *event)
             subfolders = std::move(*kept);
         } else {
             const BusyCursor busy;
-            ChangeDirectory(PathToBytes(m_directory));
-            subfolders = ReadSubfolders(PathToBytes(m_directory));
+            dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
+            system.SetWorkingFolder(PathToBytes(m_directory));
+            subfolders = system.ReadSubfolders(PathToBytes(m_directory));
         }
     } catch (const std::exception &e) {
         // The path entries still show, so the user can climb out of a folder that cannot be read.
@@ -128,7 +128,7 @@ void DirectoryListBox::openEntry(const QModelIndex &index)
     if (!index.isValid())
         return;
     const QString folder = PathFromBytes(m_model->folderAt(index.row()));
-    if (folder == m_directory)
+    if (dunvari::SamePath(PathToBytes(folder), PathToBytes(m_directory)))
         return;
     try {
         setDirectory(folder);

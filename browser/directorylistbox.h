@@ -19,7 +19,7 @@ public:
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
     QString directory() const { return m_directory; }
-    // Enters the folder and sends it to the file list; raises BrowseError on failure.
+    // Enters the folder and sends it to the file list; raises dunvari::FolderError on failure.
     void setDirectory(const QString &path);
 
 signals:

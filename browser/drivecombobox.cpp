@@ -1,28 +1,27 @@
 #include "drivecombobox.h"
 
-#include "browseerror.h"
 #include "browserpictures.h"
-#include "directorycalls.h"
 #include "directorylistbox.h"
-#include "mounts.h"
+#include "foldersystem.h"
 #include "pathcodec.h"
 
 namespace {
 
 constexpr int kKindRole = Qt::UserRole + 1;
 
-BrowserPicture PictureOf(DriveKind kind)
+BrowserPicture PictureOf(dunvari::DriveType type)
 {
-    switch (kind) {
-    case DriveKind::Removable:
+    using dunvari::DriveType;
+    switch (type) {
+    case DriveType::Removable:
         return BrowserPicture::Floppy;
-    case DriveKind::Fixed:
+    case DriveType::Fixed:
         return BrowserPicture::Hard;
-    case DriveKind::Optical:
+    case DriveType::CdRom:
         return BrowserPicture::Cdrom;
-    case DriveKind::Ram:
+    case DriveType::Ram:
         return BrowserPicture::Ram;
-    case DriveKind::Network:
+    case DriveType::Network:
         return BrowserPicture::Network;
     }
     return BrowserPicture::Hard;
@@ -57,17 +56,18 @@ void DriveComboBox::fillEntries()
 {
     const QSignalBlocker blocker(this);
     clear();
-    for (const Drive &drive : MountedDrives()) {
-        addItem(drive.text, drive.mountPoint);
-        setItemData(count() - 1, static_cast<int>(drive.kind), kKindRole);
+    dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
+    for (const dunvari::DriveEntry &drive : system.Drives()) {
+        addItem(PathFromBytes(drive.text), PathFromBytes(drive.path));
+        setItemData(count() - 1, static_cast<int>(drive.type), kKindRole);
     }
     QString workingFolder;
     try {
-        workingFolder = PathFromBytes(CurrentDirectory());
-    } catch (const BrowseError &) {
+        workingFolder = PathFromBytes(system.WorkingFolder());
+    } catch (const dunvari::FolderError &) {
         // No working folder, no chosen drive.
     }
-    selectDrive(MountPointHolding(mountPoints(), workingFolder));
+    selectDrive(driveHolding(workingFolder));
 }
 
 void DriveComboBox::selectDrive(const QString &mountPoint)
@@ -79,28 +79,29 @@ void DriveComboBox::selectDrive(const QString &mountPoint)
 
 void DriveComboBox::followFolder(const QString &path)
 {
-    selectDrive(MountPointHolding(mountPoints(), path));
+    selectDrive(driveHolding(path));
 }
 
-QStringList DriveComboBox::mountPoints() const
+QString DriveComboBox::driveHolding(const QString &path) const
 {
-    QStringList points;
+    std::vector<std::string> paths;
     for (int i = 0; i < count(); ++i)
-        points.append(itemData(i).toString());
-    return points;
+        paths.push_back(PathToBytes(itemData(i).toString()));
+    return PathFromBytes(dunvari::DriveHolding(paths, PathToBytes(path)));
 }
 
 void DriveComboBox::driveChosen(int index)
 {
-    const QString mountPoint = itemData(index).toString();
-    if (mountPoint == m_drive)
+    // The entry's drive: on Windows its letter, the entry's first character.
+    const QString drive = itemData(index).toString();
+    if (dunvari::SamePath(PathToBytes(drive), PathToBytes(m_drive)))
         return;
-    m_drive = mountPoint;
+    m_drive = drive;
     if (m_dirList == nullptr ||
-        MountPointHolding(mountPoints(), m_dirList->directory()) == mountPoint)
+        dunvari::SamePath(PathToBytes(driveHolding(m_dirList->directory())), PathToBytes(drive)))
         return;
     try {
-        m_dirList->setDirectory(mountPoint);
+        m_dirList->setDirectory(drive);
     } catch (const std::exception &e) {
         emit failed(QString::fromUtf8(e.what()));
     }
@@ -113,6 +114,6 @@ void DriveComboBox::loadIcons()
         return;
     m_iconsLoaded = true;
     for (int i = 0; i < count(); ++i)
-        setItemIcon(i,
-                    PictureFor(PictureOf(static_cast<DriveKind>(itemData(i, kKindRole).toInt()))));
+        setItemIcon(i, PictureFor(PictureOf(
+                           static_cast<dunvari::DriveType>(itemData(i, kKindRole).toInt()))));
 }

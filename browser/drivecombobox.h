@@ -4,7 +4,8 @@
 
 class DirectoryListBox;
 
-// cbDrivers: the mounted file systems a user browses; choosing one moves the folder list there.
+// cbDrivers: the drives a user browses, drive letters on Windows and mounted file systems on
+// Linux; choosing one moves the folder list there.
 class DriveComboBox : public QComboBox
 {
     Q_OBJECT
@@ -14,7 +15,8 @@ public:
 
     void setDirList(DirectoryListBox *dirList);
     DirectoryListBox *dirList() const { return m_dirList; }
-    // The chosen mount point, or empty when no mount holds the working folder.
+    // The chosen drive's path ("C:", a mount point), or empty when no drive holds the working
+    // folder.
     QString drive() const { return m_drive; }
 
 signals:
@@ -29,7 +31,7 @@ private:
     void followFolder(const QString &path);
     void driveChosen(int index);
     void loadIcons();
-    QStringList mountPoints() const;
+    QString driveHolding(const QString &path) const;
 
     DirectoryListBox *m_dirList = nullptr;
     QString m_drive;

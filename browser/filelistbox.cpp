@@ -1,9 +1,7 @@
 #include "filelistbox.h"
 
-#include "browseerror.h"
 #include "busycursor.h"
-#include "directorycalls.h"
-#include "folderreader.h"
+#include "foldersystem.h"
 #include "namelistmodel.h"
 #include "pathcodec.h"
 
@@ -31,18 +29,17 @@ QString FileListBox::fileName() const
     if (row < 0)
         return {};
     const std::string_view name = m_model->names().at(static_cast<std::size_t>(row));
-    const QString separator =
-        m_directory.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    return m_directory + separator + PathFromBytes(name);
+    return PathFromBytes(dunvari::JoinPath(PathToBytes(m_directory), name));
 }
 
 void FileListBox::setDirectory(const QString &path, std::optional<NameList> *subfolders)
 {
-    // Folder names on Linux differ by letter case, so only an equal path is the same folder.
-    if (path == m_directory)
+    // Folder names on Linux differ by letter case, so there only an equal path is the same folder.
+    if (dunvari::SamePath(PathToBytes(path), PathToBytes(m_directory)))
         return;
-    ChangeDirectory(PathToBytes(path));
-    const QString entered = PathFromBytes(CurrentDirectory());
+    dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
+    system.SetWorkingFolder(PathToBytes(path));
+    const QString entered = PathFromBytes(system.WorkingFolder());
     if (m_created)
         list(entered, m_mask, subfolders);
     else
@@ -70,8 +67,8 @@ std::optional<NameList> FileListBox::takeSubfolders(const QString &path)
     std::optional<KeptReading> kept = std::exchange(m_kept, std::nullopt);
     if (!kept || kept->folder != path)
         return std::nullopt;
-    if (kept->error != 0)
-        throw BrowseError(kept->error);
+    if (kept->error)
+        std::rethrow_exception(kept->error);
     return std::move(kept->subfolders);
 }
 
@@ -126,11 +123,11 @@ void FileListBox::ensureListed() const
         return;
     }
     self->m_keepSubfolders = false;
-    KeptReading kept{m_directory, std::nullopt, 0};
+    KeptReading kept{m_directory, std::nullopt, nullptr};
     try {
         self->list(m_directory, m_mask, &kept.subfolders);
-    } catch (const BrowseError &e) {
-        kept.error = e.errorNumber();
+    } catch (const dunvari::FolderError &) {
+        kept.error = std::current_exception();
         self->m_kept = std::move(kept);
         throw;
     }
@@ -144,8 +141,10 @@ void FileListBox::list(const QString &directory, const QString &mask,
         // Back to the arrow before the change event, whose handler may show a failure box.
         const BusyCursor busy;
         const std::string folder = PathToBytes(directory);
-        ChangeDirectory(folder);
-        FolderListing listing = ReadListing(folder, mask.toStdString(), subfolders != nullptr);
+        dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
+        system.SetWorkingFolder(folder);
+        dunvari::FolderListing listing =
+            system.ReadListing(folder, mask.toStdString(), subfolders != nullptr);
         m_listing = true;
         m_model->reset(std::move(listing.files));
         clearSelection();

@@ -4,6 +4,7 @@
 
 #include <QListView>
 
+#include <exception>
 #include <optional>
 
 class NameListModel;
@@ -23,9 +24,9 @@ public:
     QString fileName() const;
     QString directory() const { return m_directory; }
     QString mask() const { return m_mask; }
-    // Both raise BrowseError when the folder cannot be entered or listed. Given subfolders, a
-    // listing that the new folder brings reads it once for both lists and puts its subfolders
-    // there; without a listing subfolders stays empty.
+    // Both raise dunvari::FolderError when the folder cannot be entered or listed. Given
+    // subfolders, a listing that the new folder brings reads it once for both lists and puts its
+    // subfolders there; without a listing subfolders stays empty.
     void setDirectory(const QString &path, std::optional<NameList> *subfolders = nullptr);
     void setMask(const QString &mask);
 
@@ -51,7 +52,7 @@ private:
     {
         QString folder;
         std::optional<NameList> subfolders;
-        int error = 0;
+        std::exception_ptr error;
     };
 
     void ensureListed() const;

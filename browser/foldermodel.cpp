@@ -1,6 +1,7 @@
 #include "foldermodel.h"
 
 #include "browserpictures.h"
+#include "foldersystem.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,32 +9,22 @@
 void FolderModel::reset(const std::string &folder, NameList subfolders)
 {
     beginResetModel();
-    m_parts.assign(1, "/");
-    std::size_t start = 0;
-    while (start < folder.size()) {
-        const std::size_t end = std::min(folder.find('/', start), folder.size());
-        if (end > start)
-            m_parts.push_back(folder.substr(start, end - start));
-        start = end + 1;
-    }
+    m_parts = dunvari::PathEntries(folder);
     m_subfolders = std::move(subfolders);
     endResetModel();
 }
 
 std::string FolderModel::folderAt(int row) const
 {
-    std::string path;
     const auto rows = static_cast<std::size_t>(row);
-    // Appended piece by piece: "/" + part makes GCC 12 warn of an overlap at -O2 (-Wrestrict).
-    for (std::size_t i = 1; i < m_parts.size() && i <= rows; ++i) {
-        path += '/';
-        path += m_parts[i];
-    }
-    if (rows >= m_parts.size()) {
-        path += '/';
-        path += std::string(m_subfolders.at(rows - m_parts.size()));
-    }
-    return path.empty() ? "/" : path;
+    if (m_parts.empty())
+        return {};
+    std::string path = m_parts.front();
+    for (std::size_t i = 1; i < m_parts.size() && i <= rows; ++i)
+        path = dunvari::JoinPath(path, m_parts[i]);
+    if (rows >= m_parts.size())
+        path = dunvari::JoinPath(path, m_subfolders.at(rows - m_parts.size()));
+    return path;
 }
 
 int FolderModel::rowCount(const QModelIndex &parent) const

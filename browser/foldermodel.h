@@ -19,7 +19,7 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // folder is an absolute path as bytes.
+    // folder is an absolute path as bytes (UTF-8 on Windows).
     void reset(const std::string &folder, NameList subfolders);
     int currentRow() const { return static_cast<int>(m_parts.size()) - 1; }
     // The absolute path, as bytes, of the folder an entry stands for.

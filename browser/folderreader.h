@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foldersystem.h"
 #include "namelist.h"
 
 #include <string>
@@ -14,9 +15,5 @@ NameList ReadSubfolders(const std::string &folder);
 
 // One reading for both lists when they show the same folder: the files as ReadFiles gives them
 // and, when asked for, the subfolders as ReadSubfolders does.
-struct FolderListing
-{
-    NameList files;
-    NameList subfolders;
-};
+using dunvari::FolderListing;
 FolderListing ReadListing(const std::string &folder, const std::string &mask, bool withSubfolders);

@@ -1,5 +1,7 @@
 #include "foldersystem.h"
 
+#include "wildcard.h"
+
 #include <algorithm>
 
 namespace dunvari {
@@ -17,6 +19,9 @@ std::string FolderErrorText(int code)
 }
 
 FolderError::FolderError(int code) : std::runtime_error(FolderErrorText(code)), m_code(code) {}
+
+FolderError::FolderError(int code, const std::string &text) : std::runtime_error(text), m_code(code)
+{}
 
 std::string DriveEntryText(char letter, DriveType type, const std::string *label,
                            const std::string *networkName)
@@ -85,6 +90,35 @@ std::vector<std::string> ListFiles(FolderSystem &system, const std::string &fold
             return names;
         start = end + 1;
     }
+}
+
+FolderListing ListingBySearch(FolderSystem &system, const std::string &folder,
+                              const std::string &mask, bool withSubfolders)
+{
+    std::vector<std::string> patterns;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = mask.find(';', start);
+        patterns.push_back(mask.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const PatternSet set(patterns);
+    FolderListing listing;
+    system.Search(JoinWindowsPath(folder, "*"), [&](const FolderEntry &entry) {
+        if (IsListedFile(entry)) {
+            for (int i = set.CountMatches(entry.name); i > 0; --i)
+                listing.files.append(entry.name);
+        } else if (withSubfolders && IsListedFolder(entry)) {
+            listing.subfolders.append(entry.name);
+        }
+        return false;
+    });
+    listing.files.sort();
+    if (withSubfolders)
+        listing.subfolders.sort();
+    return listing;
 }
 
 std::vector<std::string> ListSubfolders(FolderSystem &system, const std::string &folder)

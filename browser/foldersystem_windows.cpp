@@ -110,8 +110,9 @@ public:
             if ((letters & (1u << i)) == 0)
                 continue;
             const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+            const char letter = static_cast<char>('A' + i);
             DriveEntry drive;
-            drive.letter = static_cast<char>('A' + i);
+            drive.path = {letter, ':'};
             switch (GetDriveTypeW(root)) {
             case DRIVE_REMOVABLE:
                 drive.type = DriveType::Removable;
@@ -137,7 +138,7 @@ public:
                 networkName = NetworkName(root[0]);
             if (drive.type != DriveType::Removable && !networkName)
                 label = VolumeLabel(root);
-            drive.text = DriveEntryText(drive.letter, drive.type, label ? &*label : nullptr,
+            drive.text = DriveEntryText(letter, drive.type, label ? &*label : nullptr,
                                         networkName ? &*networkName : nullptr);
             drives.push_back(std::move(drive));
         }
@@ -171,6 +172,21 @@ public:
             throw FolderError(static_cast<int>(GetLastError()));
     }
 
+    FolderListing ReadListing(const std::string &folder, const std::string &mask,
+                              bool withSubfolders) override
+    {
+        return ListingBySearch(*this, folder, mask, withSubfolders);
+    }
+
+    NameList ReadSubfolders(const std::string &folder) override
+    {
+        NameList names;
+        for (const std::string &name : ListSubfolders(*this, folder))
+            names.append(name);
+        names.sort();
+        return names;
+    }
+
     std::string WorkingFolder() override
     {
         std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
@@ -194,6 +210,37 @@ FolderSystem &SystemFolderSystem()
 {
     static WindowsFolderSystem system;
     return system;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    return JoinWindowsPath(folder, name);
+}
+
+std::vector<std::string> PathEntries(std::string_view path)
+{
+    return WindowsPathEntries(path);
+}
+
+bool SamePath(std::string_view a, std::string_view b)
+{
+    // The file system's own case rule, which knows every script.
+    const std::wstring wideA = Wide(a);
+    const std::wstring wideB = Wide(b);
+    return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string DriveHolding(const std::vector<std::string> &drivePaths, std::string_view path)
+{
+    const std::string root = WindowsPathRoot(path);
+    if (root.size() != 3 || root[1] != ':')
+        return {};
+    for (const std::string &drive : drivePaths) {
+        if (drive.size() == 2 && drive[1] == ':' && SamePath(drive.substr(0, 1), root.substr(0, 1)))
+            return drive;
+    }
+    return {};
 }
 
 } // namespace dunvari

@@ -36,6 +36,3 @@ MountSources &MountCalls();
 // The mounted file systems that hold a user's files, in the order of their mount points; kernel
 // pseudo file systems are left out. Reads no removable medium.
 std::vector<Drive> MountedDrives();
-
-// Of the mount points, the longest one that holds the path, or empty.
-QString MountPointHolding(const QStringList &mountPoints, const QString &path);

@@ -201,16 +201,3 @@ std::vector<Drive> MountedDrives()
     }
     return drives;
 }
-
-QString MountPointHolding(const QStringList &mountPoints, const QString &path)
-{
-    QString best;
-    for (const QString &point : mountPoints) {
-        const bool holds = point == QLatin1String("/") ||
-                           (path.startsWith(point) && (path.size() == point.size() ||
-                                                       path.at(point.size()) == QLatin1Char('/')));
-        if (holds && point.size() > best.size())
-            best = point;
-    }
-    return best;
-}

@@ -1,7 +1,6 @@
 #include "pathcodec.h"
 
-#include "browseerror.h"
-#include "directorycalls.h"
+#include "foldersystem.h"
 
 #include <QStringView>
 
@@ -90,8 +89,8 @@ std::string PathToBytes(const QString &path)
 QString WorkingFolderAtStart()
 {
     try {
-        return PathFromBytes(CurrentDirectory());
-    } catch (const BrowseError &) {
+        return PathFromBytes(dunvari::SystemFolderSystem().WorkingFolder());
+    } catch (const dunvari::FolderError &) {
         return {};
     }
 }

@@ -162,6 +162,15 @@ public:
     }
     void SetWorkingFolder(const std::string &) override {}
     std::string WorkingFolder() override { return "C:\\Temp"; }
+    FolderListing ReadListing(const std::string &folder, const std::string &mask,
+                              bool withSubfolders) override
+    {
+        return ListingBySearch(*this, folder, mask, withSubfolders);
+    }
+    NameList ReadSubfolders(const std::string &folder) override
+    {
+        return ListingBySearch(*this, folder, {}, true).subfolders;
+    }
 
     std::vector<FolderEntry> entries{{".", kAttributeFolder, 0},
                                      {"..", kAttributeFolder, 0},
@@ -222,6 +231,63 @@ TEST(ListFolders, AFolderThatCannotBeSearchedRaises)
     FakeFolderSystem system;
     EXPECT_THROW(ListFiles(system, "C:\\Gone", "*"), FolderError);
     EXPECT_THROW(ListSubfolders(system, "C:\\Gone"), FolderError);
+}
+
+// NameList rows as texts, in the order shown.
+Names Rows(const NameList &list)
+{
+    Names rows;
+    for (std::size_t row = 0; row < list.size(); ++row)
+        rows.emplace_back(list.at(row));
+    return rows;
+}
+
+struct ListingCase
+{
+    const char *label;
+    const char *mask;
+    bool withSubfolders;
+    Names files;
+    Names subfolders;
+};
+
+class ListingBySearchTest : public ::testing::TestWithParam<ListingCase>
+{};
+
+// One search of every name, the patterns matched by the program's matcher, both lists sorted.
+TEST_P(ListingBySearchTest, SearchesOnceAndMatchesEachPattern)
+{
+    FakeFolderSystem system;
+    system.entries.push_back({"notes", kAttributeReadOnly, 4});
+    system.entries.push_back({"Archive", kAttributeFolder, 0});
+    system.entries.push_back({"sys.zip", kAttributeSystem, 5});
+    const FolderListing listing =
+        ListingBySearch(system, "C:\\Temp", GetParam().mask, GetParam().withSubfolders);
+    EXPECT_EQ(Rows(listing.files), GetParam().files);
+    EXPECT_EQ(Rows(listing.subfolders), GetParam().subfolders);
+    EXPECT_EQ(system.searches, Names{"C:\\Temp\\*"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, ListingBySearchTest,
+    ::testing::Values(
+        ListingCase{
+            "StarDotStarTakesNamesWithoutDot", "*.*", false, {"a.rar", "b.zip", "notes"}, {}},
+        ListingCase{"OverlappingPatternsListTwice",
+                    "*.ZIP;*.*",
+                    true,
+                    {"a.rar", "b.zip", "b.zip", "notes"},
+                    {"Archive", "Sub"}},
+        ListingCase{"EmptyPatternsMatchNothing", ";*.rar;", false, {"a.rar"}, {}},
+        ListingCase{
+            "QuestionMarkIsOneCharacter", "?.zip;?otes;?.zi", false, {"b.zip", "notes"}, {}},
+        ListingCase{"EmptyMaskSubfoldersOnly", "", true, {}, {"Archive", "Sub"}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(ListingBySearch, AFolderThatCannotBeSearchedRaises)
+{
+    FakeFolderSystem system;
+    EXPECT_THROW(ListingBySearch(system, "C:\\Gone", "*", true), FolderError);
 }
 
 struct EntriesCase

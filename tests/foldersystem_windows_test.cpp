@@ -130,12 +130,17 @@ TEST(WindowsDrives, WineDrivesCAndZWithTheirTexts)
 {
     const std::vector<DriveEntry> drives = SystemFolderSystem().Drives();
     std::string letters;
-    for (const DriveEntry &drive : drives)
-        letters += drive.letter;
+    for (const DriveEntry &drive : drives) {
+        // The bare drive, whose first character the chooser's entry begins with.
+        ASSERT_EQ(drive.path.size(), 2u) << drive.path;
+        EXPECT_EQ(drive.path[1], ':') << drive.path;
+        EXPECT_TRUE(drive.text.starts_with(drive.path)) << drive.text;
+        letters += drive.path[0];
+    }
     EXPECT_TRUE(std::is_sorted(letters.begin(), letters.end())) << letters;
     for (char letter : {'C', 'Z'}) {
         const auto drive = std::find_if(drives.begin(), drives.end(),
-                                        [&](const DriveEntry &d) { return d.letter == letter; });
+                                        [&](const DriveEntry &d) { return d.path[0] == letter; });
         ASSERT_NE(drive, drives.end()) << letter << " among " << letters;
         EXPECT_EQ(drive->type, DriveType::Fixed) << letter;
         // The label text is the volume's label in upper case between brackets.
