@@ -1,4 +1,5 @@
 #include "foldersystem.h"
+#include "widetext_windows.h"
 
 #include <windows.h>
 #include <winnetwk.h>
@@ -9,34 +10,11 @@ namespace dunvari {
 
 namespace {
 
-std::wstring Wide(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), count);
-    return wide;
-}
-
-std::string Utf8(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int count =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(count), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), count, nullptr, nullptr);
-    return utf8;
-}
-
 // The system's own upper-casing knows every script; the C library's knows only the locale's.
 std::string UpperUtf8(std::wstring text)
 {
     CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return Utf8(text);
+    return Utf8FromWide(text);
 }
 
 std::optional<std::string> VolumeLabel(const wchar_t *root)
@@ -91,7 +69,7 @@ private:
 FolderEntry EntryOf(const WIN32_FIND_DATAW &data)
 {
     FolderEntry entry;
-    entry.name = Utf8(data.cFileName);
+    entry.name = Utf8FromWide(data.cFileName);
     entry.attributes = data.dwFileAttributes;
     entry.size = static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
                                            data.nFileSizeLow);
@@ -149,7 +127,7 @@ public:
                 const std::function<bool(const FolderEntry &entry)> &visit) override
     {
         WIN32_FIND_DATAW data{};
-        const HANDLE handle = FindFirstFileW(Wide(pattern).c_str(), &data);
+        const HANDLE handle = FindFirstFileW(WideFromUtf8(pattern).c_str(), &data);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
@@ -168,7 +146,7 @@ public:
 
     void SetWorkingFolder(const std::string &path) override
     {
-        if (!SetCurrentDirectoryW(Wide(path).c_str()))
+        if (!SetCurrentDirectoryW(WideFromUtf8(path).c_str()))
             throw FolderError(static_cast<int>(GetLastError()));
     }
 
@@ -197,7 +175,7 @@ public:
                 throw FolderError(static_cast<int>(GetLastError()));
             if (length < folder.size()) {
                 folder.resize(length);
-                return Utf8(folder);
+                return Utf8FromWide(folder);
             }
             folder.resize(length);
         }
@@ -225,8 +203,8 @@ std::vector<std::string> PathEntries(std::string_view path)
 bool SamePath(std::string_view a, std::string_view b)
 {
     // The file system's own case rule, which knows every script.
-    const std::wstring wideA = Wide(a);
-    const std::wstring wideB = Wide(b);
+    const std::wstring wideA = WideFromUtf8(a);
+    const std::wstring wideB = WideFromUtf8(b);
     return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }

@@ -1,33 +1,11 @@
 #include "filesystem.h"
+#include "widetext_windows.h"
 
 #include <windows.h>
 
 namespace dunvari {
 
 namespace {
-
-std::wstring Wide(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), count);
-    return wide;
-}
-
-std::string Utf8(std::wstring_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int count =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(count), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), count, nullptr, nullptr);
-    return utf8;
-}
 
 std::int64_t SizeOf(DWORD high, DWORD low)
 {
@@ -42,7 +20,7 @@ public:
     {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         // A name with "*" or "?" is no name on Windows; the call refuses it and the search goes on.
-        if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+        if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data))
             return {};
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             return {EntryStatus::Kind::Folder, 0};
@@ -58,12 +36,12 @@ public:
             pattern += '\\';
         pattern += '*';
         WIN32_FIND_DATAW data{};
-        const HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &data);
+        const HANDLE search = FindFirstFileW(WideFromUtf8(pattern).c_str(), &data);
         if (search == INVALID_HANDLE_VALUE)
             return GetLastError() == ERROR_FILE_NOT_FOUND;
         bool stopped = false;
         do {
-            stopped = visit(Utf8(data.cFileName));
+            stopped = visit(Utf8FromWide(data.cFileName));
         } while (!stopped && FindNextFileW(search, &data));
         const bool complete = stopped || GetLastError() == ERROR_NO_MORE_FILES;
         FindClose(search);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry.h"
+#include "widetext_windows.h"
 
 #include <windows.h>
 
@@ -21,9 +22,5 @@ struct WindowsRegistryCalls
 /// sizes that QueryValue reports and ReadValue takes are those of the stored data; text data
 /// comes back converted, so its length may differ from that size.
 std::unique_ptr<Registry> WindowsUserRegistry(WindowsRegistryCalls calls = {});
-
-/// UTF-8 to UTF-16 and back, every character kept; invalid input becomes U+FFFD.
-std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view text);
 
 } // namespace dunvari

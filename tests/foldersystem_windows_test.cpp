@@ -1,5 +1,6 @@
 #include "filesize.h"
 #include "foldersystem.h"
+#include "widetext_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,6 @@ using namespace dunvari;
 
 namespace {
 
-std::wstring Wide(const std::string &utf8)
-{
-    std::wstring wide(utf8.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                            static_cast<int>(wide.size()))));
-    return wide;
-}
-
-std::string Utf8(const std::wstring &wide)
-{
-    std::string utf8(wide.size() * 3, '\0');
-    utf8.resize(static_cast<std::size_t>(
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                            static_cast<int>(utf8.size()), nullptr, nullptr)));
-    return utf8;
-}
-
 // A fresh folder in the temporary folder for each test, through the wide calls.
 class WindowsFolderTest : public ::testing::Test
 {
@@ -43,8 +26,8 @@ protected:
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("dunvari-") + info->name();
         std::replace(name.begin(), name.end(), '/', '.');
-        folder = Utf8(temp) + name + "-" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+        folder = Utf8FromWide(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr));
         wchar_t working[MAX_PATH + 1];
         GetCurrentDirectoryW(MAX_PATH + 1, working);
         previous = working;
@@ -52,7 +35,7 @@ protected:
     void TearDown() override
     {
         SetCurrentDirectoryW(previous.c_str());
-        RemoveAll(Wide(folder));
+        RemoveAll(WideFromUtf8(folder));
     }
 
     static void RemoveAll(const std::wstring &path)
@@ -79,23 +62,23 @@ protected:
     std::string MakeFile(const std::string &name, std::string_view bytes, DWORD attributes = 0)
     {
         const std::string path = folder + "\\" + name;
-        const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
         DWORD written = 0;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
         if (attributes) {
-            EXPECT_TRUE(SetFileAttributesW(Wide(path).c_str(), attributes)) << path;
+            EXPECT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), attributes)) << path;
         }
         return path;
     }
     std::string MakeFolder(const std::string &name, DWORD attributes = 0)
     {
         const std::string path = folder + "\\" + name;
-        EXPECT_TRUE(CreateDirectoryW(Wide(path).c_str(), nullptr)) << path;
+        EXPECT_TRUE(CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) << path;
         if (attributes) {
-            EXPECT_TRUE(SetFileAttributesW(Wide(path).c_str(), attributes)) << path;
+            EXPECT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), attributes)) << path;
         }
         return path;
     }
@@ -148,7 +131,7 @@ TEST(WindowsDrives, WineDrivesCAndZWithTheirTexts)
         wchar_t label[MAX_PATH + 1] = {};
         GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
         CharUpperW(label);
-        EXPECT_EQ(drive->text, std::string{letter} + ": [" + Utf8(label) + "]");
+        EXPECT_EQ(drive->text, std::string{letter} + ": [" + Utf8FromWide(label) + "]");
     }
     for (const DriveEntry &drive : drives)
         std::cout << "  drive entry: " << drive.text << "\n";
@@ -267,7 +250,7 @@ TEST_F(WindowsFolderTest, FileSizeOfThroughTheWideSearch)
     EXPECT_THROW(FileSizeOf(folder + "\\missing.zip"), FileNotFound);
     EXPECT_THROW(FileSizeOf(folder + "\\*.none"), FileNotFound);
 
-    SetCurrentDirectoryW(Wide(folder).c_str());
+    SetCurrentDirectoryW(WideFromUtf8(folder).c_str());
     EXPECT_EQ(FileSizeOf("plain.bin"), 70000);
     EXPECT_EQ(FileSizeOf("*.zip"), 10);
 }
