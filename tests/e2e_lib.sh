@@ -47,7 +47,7 @@ e2e_marked_processes() {
 }
 
 e2e_cleanup() {
-    local status=$? pid i known marked left=""
+    local status=$? pid ppid i known marked left=""
     # Whatever fails here, the rest of the cleaning must still run.
     set +e +o pipefail
     # Bash would report each process killed here; everything worth saying is said.
@@ -57,7 +57,10 @@ e2e_cleanup() {
     known=" ${E2E_PIDS:-} $(e2e_bus_members | tr '\n' ' ') "
     if [[ -n "${E2E_TMP:-}" ]]; then
         for pid in $(e2e_marked_processes); do
-            [[ $known == *" $pid "* ]] || left+="$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"$'\n'
+            # The display's watchdog sleeps in a child of its own, with the test's environment.
+            ppid=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f2)
+            [[ $known == *" $pid "* || $known == *" $ppid "* ]] ||
+                left+="$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"$'\n'
         done
     fi
     for pid in ${E2E_PIDS:-}; do
