@@ -2,6 +2,7 @@
 
 #include "browseerror.h"
 #include "directorycalls.h"
+#include "foldersystem.h"
 #include "wildcard.h"
 
 #include <cerrno>
@@ -48,24 +49,11 @@ template <typename Visit> void ReadFolder(const std::string &folder, Visit visit
     }
 }
 
-std::vector<std::string> SplitMask(const std::string &mask)
-{
-    std::vector<std::string> patterns;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = mask.find(';', start);
-        patterns.push_back(mask.substr(start, end - start));
-        if (end == std::string::npos)
-            return patterns;
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 FolderListing ReadListing(const std::string &folder, const std::string &mask, bool withSubfolders)
 {
-    const dunvari::PatternSet patterns(SplitMask(mask));
+    const dunvari::PatternSet patterns(dunvari::SplitMask(mask));
     FolderListing listing;
     ReadFolder(folder, [&](std::string_view name, auto isFolder) {
         const int matches = patterns.CountMatches(name);

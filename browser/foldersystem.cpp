@@ -71,29 +71,7 @@ std::string WindowsPathRoot(std::string_view path)
     return std::string(path.substr(0, share));
 }
 
-std::vector<std::string> ListFiles(FolderSystem &system, const std::string &folder,
-                                   const std::string &mask)
-{
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = mask.find(';', start);
-        const std::string pattern = mask.substr(start, end - start);
-        if (!pattern.empty()) {
-            system.Search(JoinWindowsPath(folder, pattern), [&](const FolderEntry &entry) {
-                if (IsListedFile(entry))
-                    names.push_back(entry.name);
-                return false;
-            });
-        }
-        if (end == std::string::npos)
-            return names;
-        start = end + 1;
-    }
-}
-
-FolderListing ListingBySearch(FolderSystem &system, const std::string &folder,
-                              const std::string &mask, bool withSubfolders)
+std::vector<std::string> SplitMask(const std::string &mask)
 {
     std::vector<std::string> patterns;
     std::size_t start = 0;
@@ -101,10 +79,31 @@ FolderListing ListingBySearch(FolderSystem &system, const std::string &folder,
         const std::size_t end = mask.find(';', start);
         patterns.push_back(mask.substr(start, end - start));
         if (end == std::string::npos)
-            break;
+            return patterns;
         start = end + 1;
     }
-    const PatternSet set(patterns);
+}
+
+std::vector<std::string> ListFiles(FolderSystem &system, const std::string &folder,
+                                   const std::string &mask)
+{
+    std::vector<std::string> names;
+    for (const std::string &pattern : SplitMask(mask)) {
+        if (pattern.empty())
+            continue;
+        system.Search(JoinWindowsPath(folder, pattern), [&](const FolderEntry &entry) {
+            if (IsListedFile(entry))
+                names.push_back(entry.name);
+            return false;
+        });
+    }
+    return names;
+}
+
+FolderListing ListingBySearch(FolderSystem &system, const std::string &folder,
+                              const std::string &mask, bool withSubfolders)
+{
+    const PatternSet set(SplitMask(mask));
     FolderListing listing;
     system.Search(JoinWindowsPath(folder, "*"), [&](const FolderEntry &entry) {
         if (IsListedFile(entry)) {

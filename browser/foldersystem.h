@@ -147,6 +147,9 @@ bool IsListedFile(const FolderEntry &entry);
 // The folder list takes folders that are neither hidden nor system, without "." and "..".
 bool IsListedFolder(const FolderEntry &entry);
 
+// The patterns of a mask: split at every ";", each kept unchanged, blanks and empty ones included.
+std::vector<std::string> SplitMask(const std::string &mask);
+
 // The names the file list shows for a folder and a mask: the mask split at every ";", each
 // pattern searched in turn in the folder (an empty one matches nothing), plain files only, a
 // name matching several patterns listed once for each; in the order found, for the list to sort.
