@@ -3,6 +3,8 @@
 #include "filesystem.h"
 #include "wildcard.h"
 
+#include <optional>
+
 namespace dunvari {
 
 FileNotFound::FileNotFound(const std::string &path)
@@ -19,27 +21,11 @@ std::int64_t FileSizeOfName(const std::string &path)
     return FileSizeOfName(path, SystemFileSystem());
 }
 
-std::int64_t FileSizeOfName(const std::string &path, FileSystem &fileSystem)
-{
-    const EntryStatus exact = path.empty() ? EntryStatus{} : fileSystem.Status(path);
-    switch (exact.kind) {
-    case EntryStatus::Kind::File:
-        return exact.size;
-    case EntryStatus::Kind::Folder:
-        return 0;
-    case EntryStatus::Kind::DanglingLink:
-    case EntryStatus::Kind::Absent:
-        break;
-    }
-    throw FileNotFound(path);
-}
+namespace {
 
-std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem)
+// What the path names exactly: a file's length, 0 for a folder; none when nothing is there.
+std::optional<std::int64_t> ExactSize(const std::string &path, FileSystem &fileSystem)
 {
-    if (path.empty())
-        throw FileNotFound(path);
-
-    // Names on Linux may hold "*" and "?", so an entry named exactly wins over the pattern.
     const EntryStatus exact = fileSystem.Status(path);
     switch (exact.kind) {
     case EntryStatus::Kind::File:
@@ -51,6 +37,28 @@ std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem)
     case EntryStatus::Kind::Absent:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::int64_t FileSizeOfName(const std::string &path, FileSystem &fileSystem)
+{
+    if (path.empty())
+        throw FileNotFound(path);
+    if (const auto size = ExactSize(path, fileSystem))
+        return *size;
+    throw FileNotFound(path);
+}
+
+std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem)
+{
+    if (path.empty())
+        throw FileNotFound(path);
+
+    // Names on Linux may hold "*" and "?", so an entry named exactly wins over the pattern.
+    if (const auto size = ExactSize(path, fileSystem))
+        return *size;
 
 #ifdef _WIN32
     // The folder keeps its separator: "C:\\" is the drive's root, "C:" its current folder.
