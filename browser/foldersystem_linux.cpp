@@ -16,23 +16,6 @@ namespace dunvari {
 
 namespace {
 
-DriveType TypeOf(DriveKind kind)
-{
-    switch (kind) {
-    case DriveKind::Removable:
-        return DriveType::Removable;
-    case DriveKind::Fixed:
-        return DriveType::Fixed;
-    case DriveKind::Optical:
-        return DriveType::CdRom;
-    case DriveKind::Ram:
-        return DriveType::Ram;
-    case DriveKind::Network:
-        return DriveType::Network;
-    }
-    return DriveType::Fixed;
-}
-
 struct DirCloser
 {
     void operator()(DIR *dir) const { ::closedir(dir); }
@@ -46,8 +29,7 @@ public:
     {
         std::vector<DriveEntry> entries;
         for (const Drive &drive : MountedDrives())
-            entries.push_back(
-                {PathToBytes(drive.mountPoint), TypeOf(drive.kind), PathToBytes(drive.text)});
+            entries.push_back({PathToBytes(drive.mountPoint), drive.kind, PathToBytes(drive.text)});
         return entries;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foldersystem.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,20 +9,11 @@
 #include <string>
 #include <vector>
 
-enum class DriveKind
-{
-    Removable,
-    Fixed,
-    Optical,
-    Ram,
-    Network,
-};
-
 struct Drive
 {
     QString mountPoint;
     QString text;
-    DriveKind kind;
+    dunvari::DriveType kind;
 };
 
 // Where MountedDrives looks; tests replace these to describe a machine of their own.

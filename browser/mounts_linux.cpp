@@ -162,16 +162,16 @@ std::vector<Drive> MountedDrives()
         std::optional<Drive> drive;
         if (IsNetworkType(line.type)) {
             const QString source = QString::fromUtf8(line.source).toUpper();
-            drive =
-                Drive{mountPoint, source.isEmpty() ? LabelText({}) : source, DriveKind::Network};
+            drive = Drive{mountPoint, source.isEmpty() ? LabelText({}) : source,
+                          dunvari::DriveType::Network};
         } else if (line.type == "tmpfs" || line.type == "ramfs") {
-            drive = Drive{mountPoint, LabelText({}), DriveKind::Ram};
+            drive = Drive{mountPoint, LabelText({}), dunvari::DriveType::Ram};
         } else if (root || line.source.compare(0, 5, "/dev/") == 0) {
             const std::string device = RealPath(line.source);
             const bool optical = line.type == "iso9660" || line.type == "udf" ||
                                  device.compare(0, 7, "/dev/sr") == 0;
             if (!optical && !root && MountCalls().isRemovable(device)) {
-                drive = Drive{mountPoint, {}, DriveKind::Removable};
+                drive = Drive{mountPoint, {}, dunvari::DriveType::Removable};
             } else if (root || IsFolder(line.mountPoint)) {
                 // Files bound over files (a container's /etc/hosts) are mounts too, but not drives.
                 if (!labelsRead) {
@@ -181,7 +181,7 @@ std::vector<Drive> MountedDrives()
                 const auto label = labels.find(device);
                 drive = Drive{mountPoint,
                               LabelText(label == labels.end() ? std::string() : label->second),
-                              optical ? DriveKind::Optical : DriveKind::Fixed};
+                              optical ? dunvari::DriveType::CdRom : dunvari::DriveType::Fixed};
             }
         }
         if (drive)
@@ -190,7 +190,8 @@ std::vector<Drive> MountedDrives()
             byMountPoint.erase(line.mountPoint);
     }
     if (byMountPoint.find("/") == byMountPoint.end())
-        byMountPoint.emplace("/", Drive{QStringLiteral("/"), LabelText({}), DriveKind::Fixed});
+        byMountPoint.emplace("/",
+                             Drive{QStringLiteral("/"), LabelText({}), dunvari::DriveType::Fixed});
     std::vector<Drive> drives;
     for (auto &[bytes, drive] : byMountPoint) {
         if (!drive.text.isEmpty())

@@ -1216,10 +1216,10 @@ void BrowserTest::drivesFromMountTable()
                                  m_root + "/media/cdrom [UBUNTU 24]", m_root + "/media/usb",
                                  m_root + "/mnt/share //SERVER/SHARE",
                                  m_root + "/nfs FILESERVER:/EXPORT/HOME", m_root + "/ram []"}));
-    QCOMPARE(kinds,
-             QList<int>({int(DriveKind::Fixed), int(DriveKind::Fixed), int(DriveKind::Optical),
-                         int(DriveKind::Removable), int(DriveKind::Network),
-                         int(DriveKind::Network), int(DriveKind::Ram)}));
+    QCOMPARE(kinds, QList<int>({int(dunvari::DriveType::Fixed), int(dunvari::DriveType::Fixed),
+                                int(dunvari::DriveType::CdRom), int(dunvari::DriveType::Removable),
+                                int(dunvari::DriveType::Network), int(dunvari::DriveType::Network),
+                                int(dunvari::DriveType::Ram)}));
     QCOMPARE(drives[1].mountPoint, m_root + "/data disk");
 }
 
