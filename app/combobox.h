@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QComboBox>
+#include "compactcombobox.h"
 #include <cstdint>
 
 // A drop-down list that allows only a pick. Entries carry a 32-bit number; the program fills and
 // selects without raising anything, and `changed` fires only when the user moves the selection.
-class ComboBox : public QComboBox
+class ComboBox : public CompactComboBox
 {
     Q_OBJECT
 

@@ -29,9 +29,9 @@ BrowserPicture PictureOf(dunvari::DriveType type)
 
 } // namespace
 
-DriveComboBox::DriveComboBox(QWidget *parent) : QComboBox(parent)
+DriveComboBox::DriveComboBox(QWidget *parent) : CompactComboBox(parent)
 {
-    setIconSize(kDrivePictureSize);
+    setPictureSize(kDrivePictureSize);
     fillEntries();
     connect(this, &QComboBox::activated, this, &DriveComboBox::driveChosen);
 }
@@ -49,7 +49,7 @@ void DriveComboBox::setDirList(DirectoryListBox *dirList)
 void DriveComboBox::showEvent(QShowEvent *event)
 {
     loadIcons();
-    QComboBox::showEvent(event);
+    CompactComboBox::showEvent(event);
 }
 
 void DriveComboBox::fillEntries()

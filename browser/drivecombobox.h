@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QComboBox>
+#include "compactcombobox.h"
 
 class DirectoryListBox;
 
 // cbDrivers: the drives a user browses, drive letters on Windows and mounted file systems on
 // Linux; choosing one moves the folder list there.
-class DriveComboBox : public QComboBox
+class DriveComboBox : public CompactComboBox
 {
     Q_OBJECT
 

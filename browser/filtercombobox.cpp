@@ -3,7 +3,7 @@
 #include "filelistbox.h"
 
 FilterComboBox::FilterComboBox(QWidget *parent)
-    : QComboBox(parent),
+    : CompactComboBox(parent),
       m_filter(QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj"))
 {
     buildEntries();

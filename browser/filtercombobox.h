@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QComboBox>
+#include "compactcombobox.h"
 #include <QStringList>
 
 class FileListBox;
 
 // cbFilters: descriptions and masks from a filter text; choosing one sends its mask to the file
 // list.
-class FilterComboBox : public QComboBox
+class FilterComboBox : public CompactComboBox
 {
     Q_OBJECT
 
