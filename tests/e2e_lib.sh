@@ -216,7 +216,13 @@ e2e_start_and_close() {
     shift
     e2e_launch "$workdir" "$@"
     e2e_wait_window "${E2E_WINDOW_TIMEOUT_MS:-30000}"
-    E2E_ICONS=$("$XCLIENT" icon "${E2E_WINDOW%% *}" || true)
+    # The icon follows the first paint.
+    local tries
+    for ((tries = 0; tries < 150; tries++)); do
+        E2E_ICONS=$("$XCLIENT" icon "${E2E_WINDOW%% *}" || true)
+        [[ -n "${E2E_ICONS//[[:space:]]/}" ]] && break
+        sleep 0.02
+    done
     "$XCLIENT" close "${E2E_WINDOW%% *}" || e2e_fail "could not send the close request"
     e2e_wait_exit "${E2E_EXIT_TIMEOUT_S:-30}"
 }
