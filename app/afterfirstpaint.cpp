@@ -15,11 +15,14 @@ AfterFirstPaint::AfterFirstPaint(QWidget *window, std::function<void()> task)
     window->installEventFilter(this);
     m_latest.setSingleShot(true);
     connect(&m_latest, &QTimer::timeout, this, &AfterFirstPaint::run);
-    m_latest.start(kLatestMs);
 }
 
 bool AfterFirstPaint::eventFilter(QObject *watched, QEvent *event)
 {
+    // Counted from the showing, not from the start: a start that lists a large folder must not
+    // see the moment pass before the event loop first runs.
+    if (event->type() == QEvent::Show && !m_latest.isActive())
+        m_latest.start(kLatestMs);
     // The paint is under way: the task waits until it has reached the screen.
     if (event->type() == QEvent::Paint) {
         watched->removeEventFilter(this);

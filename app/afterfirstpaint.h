@@ -6,9 +6,9 @@
 
 class QWidget;
 
-// Runs a task once a window has been seen: after its first paint, or a moment after the event
-// loop starts where it never paints (shown minimized, never shown). For work the first sight of
-// the window does not need. A child of the window, so it goes with it.
+// Runs a task once a window has been seen: after its first paint, or a moment after it is shown
+// where it does not paint (shown minimized). For work the first sight of the window does not
+// need. A child of the window, so it goes with it.
 class AfterFirstPaint : public QObject
 {
 public:

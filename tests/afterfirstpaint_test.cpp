@@ -43,13 +43,17 @@ private slots:
         QCOMPARE(runs, 1);
     }
 
-    void runsAMomentLaterWhereTheWindowNeverPaints()
+    void runsAMomentAfterTheShowingWhereTheWindowDoesNotPaint()
     {
-        QWidget window;
+        CountingWindow window;
+        window.setUpdatesEnabled(false);
         int runs = 0;
         new AfterFirstPaint(&window, [&] { ++runs; });
+        QTest::qWait(400);
         QCOMPARE(runs, 0);
+        window.show();
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 2000);
+        QCOMPARE(window.paints, 0);
         QTest::qWait(100);
         QCOMPARE(runs, 1);
     }
@@ -60,6 +64,7 @@ private slots:
         {
             QWidget window;
             new AfterFirstPaint(&window, [&] { ++runs; });
+            window.show();
         }
         QTest::qWait(400);
         QCOMPARE(runs, 0);
