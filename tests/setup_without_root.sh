@@ -22,7 +22,7 @@ chmod 0755 "$tmp/bin/dpkg-query"
 as_user=()
 ((EUID != 0)) || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 status=0
-"${as_user[@]}" env -i PATH="$tmp/bin" HOME="$tmp" bash "$tmp/tree/scripts/setup" "$tmp/build" \
+"${as_user[@]}" env -i PATH="$tmp/bin" HOME="$tmp" bash "$tmp/tree/scripts/setup" plain "$tmp/build" \
     >"$tmp/out" 2>"$tmp/err" || status=$?
 echo "exit code $status; it said:"
 cat "$tmp/out" "$tmp/err"
