@@ -226,3 +226,28 @@ e2e_start_and_close() {
     "$XCLIENT" close "${E2E_WINDOW%% *}" || e2e_fail "could not send the close request"
     e2e_wait_exit "${E2E_EXIT_TIMEOUT_S:-30}"
 }
+
+# For the measurement scripts: builds the program and the X client in the build folder, with any
+# further targets named, sets APP (unless given) and XCLIENT, starts the display and the bus and
+# gives the program a registry file of its own.
+e2e_measure_start() {
+    local build=$1
+    shift
+    cmake --build "$build" --target dunvari dunvari_xclient "$@" >/dev/null
+    APP=$(realpath "${APP:-$build/app/dunvari}")
+    XCLIENT=$(realpath "$build/tests/dunvari_xclient")
+    e2e_start_xvfb
+    mkdir -p "$E2E_TMP/registry"
+    export DUNVARI_REGISTRY="$E2E_TMP/registry/registry.reg"
+}
+
+# The median of the numbers in the file named, or on standard input, one a line; of an even
+# count, the mean of the middle two.
+e2e_median() {
+    sort -g "${1:--}" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Microseconds as milliseconds with three decimals.
+e2e_ms() {
+    awk -v us="$1" 'BEGIN { printf "%.3f ms", us / 1000 }'
+}
