@@ -1,5 +1,5 @@
 # The Debian packages the project's scripts need, and installing the missing ones. Sourced by
-# scripts/setup and scripts/package.
+# the scripts that build.
 
 # Building the program, and what it loads at run time.
 build_packages=(
@@ -23,6 +23,8 @@ windows_packages=(
     "${wine_test_packages[@]}" dpkg-dev binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools
     librsvg2-bin
 )
+# The zip and the installer of the Windows program, and unpacking the zip in its test.
+windows_packaging_packages=("${windows_packages[@]}" nsis unzip)
 
 # install_missing PACKAGE...: installs those not installed yet, as root or through sudo. Without
 # either it prints the command to run as root and ends the script with an error.
