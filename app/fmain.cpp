@@ -7,10 +7,12 @@
 #include "failurebox.h"
 #include "filelistbox.h"
 #include "filesize.h"
+#include "filesystem.h"
 #include "filtercombobox.h"
 #include "infolabel.h"
 #include "numberformat.h"
 #include "pathcodec.h"
+#include "registry.h"
 #include "settingsstore.h"
 #include "splitter.h"
 #include "tables.h"
@@ -44,7 +46,9 @@ std::string trimmedControls(const std::string &text)
 class WindowView : public dunvari::EstimateView
 {
 public:
-    WindowView(TfmMain &window, bool pathIsName) : m_window(window), m_pathIsName(pathIsName) {}
+    WindowView(TfmMain &window, dunvari::FileSystem &files, bool pathIsName)
+        : m_window(window), m_files(files), m_pathIsName(pathIsName)
+    {}
 
     std::optional<std::int32_t> SelectedSpeed() const override
     {
@@ -59,7 +63,8 @@ public:
     std::int32_t StoredAccuracy() override { return m_window.StoredAccuracy(); }
     std::int64_t FileSize(const std::string &path) override
     {
-        return m_pathIsName ? dunvari::FileSizeOfName(path) : dunvari::FileSizeOf(path);
+        return m_pathIsName ? dunvari::FileSizeOfName(path, m_files)
+                            : dunvari::FileSizeOf(path, m_files);
     }
     void SetSpeedText(const std::string &text) override
     {
@@ -84,12 +89,19 @@ private:
     }
 
     TfmMain &m_window;
+    dunvari::FileSystem &m_files;
     bool m_pathIsName;
 };
 
 } // namespace
 
-TfmMain::TfmMain(QWidget *parent) : QWidget(parent)
+TfmMain::TfmMain(QWidget *parent)
+    : TfmMain(dunvari::UserRegistry(), dunvari::SystemFileSystem(), parent)
+{}
+
+TfmMain::TfmMain(std::unique_ptr<dunvari::Registry> registry, dunvari::FileSystem &files,
+                 QWidget *parent)
+    : QWidget(parent), m_registry(std::move(registry)), m_files(files)
 {
     buildControls();
     connectControls();
@@ -168,7 +180,8 @@ void TfmMain::connectControls()
 
 void TfmMain::FormCreate(QObject *)
 {
-    FSettings = std::make_unique<dunvari::SettingsStore>(dunvari::kSettingsKey);
+    FSettings =
+        std::make_unique<dunvari::SettingsStore>(std::move(m_registry), dunvari::kSettingsKey);
     dunvari::SetDecimalSeparator(".");
     dunvari::SetThousandsSeparator(" ");
     FillSpeeds();
@@ -210,7 +223,7 @@ void TfmMain::FillDivisions()
 
 void TfmMain::UpdateInfo(const std::string &path)
 {
-    WindowView view(*this, m_pathIsName);
+    WindowView view(*this, m_files, m_pathIsName);
     dunvari::UpdateInfo(path, view);
 }
 

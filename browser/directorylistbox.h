@@ -6,8 +6,12 @@ class FileListBox;
 class FolderModel;
 class NameList;
 
+namespace dunvari {
+class FolderSystem;
+}
+
 // lbFolders: the path down to the current folder, then its subfolders; a double click or Enter
-// opens an entry.
+// opens an entry. Asks the folder system in force when built.
 class DirectoryListBox : public QListView
 {
     Q_OBJECT
@@ -35,6 +39,7 @@ private:
     void openEntry(const QModelIndex &index);
     void showFolder(NameList subfolders);
 
+    dunvari::FolderSystem &m_system;
     FolderModel *m_model;
     FileListBox *m_fileList = nullptr;
     QString m_directory;

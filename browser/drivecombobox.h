@@ -4,8 +4,12 @@
 
 class DirectoryListBox;
 
+namespace dunvari {
+class FolderSystem;
+}
+
 // cbDrivers: the drives a user browses, drive letters on Windows and mounted file systems on
-// Linux; choosing one moves the folder list there.
+// Linux; choosing one moves the folder list there. Asks the folder system in force when built.
 class DriveComboBox : public CompactComboBox
 {
     Q_OBJECT
@@ -33,6 +37,7 @@ private:
     void loadIcons();
     QString driveHolding(const QString &path) const;
 
+    dunvari::FolderSystem &m_system;
     DirectoryListBox *m_dirList = nullptr;
     QString m_drive;
     bool m_iconsLoaded = false;

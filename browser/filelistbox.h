@@ -9,7 +9,12 @@
 
 class NameListModel;
 
-// lbFiles: the sorted names of the folder's files that match the mask.
+namespace dunvari {
+class FolderSystem;
+}
+
+// lbFiles: the sorted names of the folder's files that match the mask. Asks the folder system in
+// force when built.
 class FileListBox : public QListView
 {
     Q_OBJECT
@@ -61,6 +66,7 @@ private:
     void selectionMoved();
     int selectedRow() const;
 
+    dunvari::FolderSystem &m_system;
     NameListModel *m_model;
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");

@@ -16,7 +16,8 @@ public:
 
     QString filter() const { return m_filter; }
     // Ignored when equal to the current text with letter case ignored; otherwise rebuilds the
-    // entries and sends the mask in force, which raises BrowseError when the listing fails.
+    // entries and sends the mask in force, which raises dunvari::FolderError when the listing
+    // fails.
     void setFilter(const QString &filter);
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }

@@ -86,10 +86,10 @@ std::string PathToBytes(const QString &path)
     return result;
 }
 
-QString WorkingFolderAtStart()
+QString WorkingFolderAtStart(dunvari::FolderSystem &system)
 {
     try {
-        return PathFromBytes(dunvari::SystemFolderSystem().WorkingFolder());
+        return PathFromBytes(system.WorkingFolder());
     } catch (const dunvari::FolderError &) {
         return {};
     }

@@ -1,0 +1,330 @@
+// The browser on Linux's own file system: names that are not UTF-8, links, the mount table, and
+// the order of a real listing.
+#include "browsertest.h"
+#include "filesize.h"
+#include "mounts.h"
+#include "pathcodec.h"
+#include "wildcard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The order of the lists: names by their fold keys, names with equal keys by their bytes.
+bool ListedBefore(const std::string &a, const std::string &b)
+{
+    const std::string keyA = dunvari::FoldCase(a);
+    const std::string keyB = dunvari::FoldCase(b);
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+std::string g_mountTable;
+
+std::string FakeMountTable()
+{
+    return g_mountTable;
+}
+
+std::map<std::string, std::string> FakeLabels()
+{
+    return {{"/dev/sda1", "rootfs"}, {"/dev/sda2", "Data"}, {"/dev/sr0", "Ubuntu 24"}};
+}
+
+bool FakeRemovable(const std::string &device)
+{
+    return device == "/dev/sdb1";
+}
+
+// A machine's mounts below root, whose folders exist.
+dunvari::MountSources FakeMounts(const QString &root)
+{
+    for (const char *folder :
+         {"media/usb", "mnt/share", "media/cdrom", "ram", "data disk", "nfs", "work"})
+        QDir(root).mkpath(folder);
+    QFile hosts(root + "/hosts");
+    hosts.open(QIODevice::WriteOnly);
+    g_mountTable = QStringLiteral("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                  "23 22 0:21 / /proc rw - proc proc rw\n"
+                                  "24 22 0:22 / /sys rw - sysfs sysfs rw\n"
+                                  "25 24 0:23 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                                  "26 22 0:5 / /dev rw - devtmpfs udev rw\n"
+                                  "27 22 0:25 / /run rw - tmpfs tmpfs rw\n"
+                                  "28 22 8:17 / %1/media/usb rw - vfat /dev/sdb1 rw\n"
+                                  "29 22 0:40 / %1/mnt/share rw - cifs //server/Share rw\n"
+                                  "30 22 11:0 / %1/media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                                  "31 22 0:41 / %1/ram rw - tmpfs tmpfs rw\n"
+                                  "32 22 8:2 / %1/data\\040disk rw - ext4 /dev/sda2 rw\n"
+                                  "33 22 8:1 /etc/hosts %1/hosts rw - ext4 /dev/sda1 rw\n"
+                                  "34 22 0:42 / %1/nfs rw - nfs4 fileserver:/export/home rw\n"
+                                  "35 22 0:43 / %1/gone rw - ext4 /dev/sda3 rw\n"
+                                  "36 22 0:44 / %1/gone rw - proc proc rw\n")
+                       .arg(root)
+                       .toStdString();
+    return {&FakeMountTable, &FakeLabels, &FakeRemovable};
+}
+
+} // namespace
+
+class BrowserLinuxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listingOrder_data();
+    void listingOrder();
+    void hiddenFilesAndFoldersNeverListed();
+    void notUtf8NameIsListedAndMeasured();
+    void folderNotUtf8OpensAndNamesRealFiles();
+    void folderListShowsPathAndSubfolders();
+    void driveChooserOffersMounts();
+    void drivesFromMountTable();
+
+private:
+    void makeFile(const QString &name, qint64 size = 0);
+    void makeFolder(const QString &name);
+
+    QTemporaryDir *m_temp = nullptr;
+    QString m_root;
+    QString m_startFolder;
+};
+
+void BrowserLinuxTest::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_temp = new QTemporaryDir;
+    QVERIFY(m_temp->isValid());
+    m_root = QDir(m_temp->path()).canonicalPath();
+    QVERIFY(QDir::setCurrent(m_root));
+}
+
+void BrowserLinuxTest::cleanup()
+{
+    QDir::setCurrent(m_startFolder);
+    delete m_temp;
+    m_temp = nullptr;
+}
+
+void BrowserLinuxTest::makeFile(const QString &name, qint64 size)
+{
+    QFile file(m_root + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(QByteArray(size, 'x')) == size);
+}
+
+void BrowserLinuxTest::makeFolder(const QString &name)
+{
+    QVERIFY(QDir(m_root).mkpath(name));
+}
+
+void BrowserLinuxTest::listingOrder_data()
+{
+    // Each row in the order the list shows it.
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::newRow("Cyrillic") << QList<QByteArray>{"а", "Б", "в.txt", "Я", "ё2", "Ёлка"};
+    QTest::newRow("upper case") << QList<QByteArray>{"10",    "9",     "_under", "A.txt",
+                                                     "b.TXT", "C.txt", "Z",      "ä"};
+    QTest::newRow("differing only in case") << QList<QByteArray>{
+        "README", "ReadMe", "readme", "readme.md", "ПРИВЕТ", "Привет", "привет"};
+    QTest::newRow("not UTF-8") << QList<QByteArray>{"A\xfe",
+                                                    "a\xff",
+                                                    "\xc0\x80",
+                                                    "\xd0",
+                                                    "\xd0"
+                                                    "A",
+                                                    "\xd0\x90",
+                                                    "\xd0\xb0",
+                                                    "\xff"};
+    QTest::newRow("longer than the sort prefix, sharing it")
+        << QList<QByteArray>{"HOLIDAY PHOTOS 2024",
+                             "holiday photos 2024 - Alps.jpg",
+                             "holiday photos 2024 - alps.jpg",
+                             "Holiday Photos 2024 - beach.JPG",
+                             "holiday photos 2024 - Beach.jpg",
+                             "Holiday Photos 2024 - Beach.jpg (10)",
+                             "holiday photos 2024 - beach.jpg (2)"};
+    QTest::newRow("two-byte letter across the sort prefix")
+        << QList<QByteArray>{"ABCDEFGHIJKLMNOPQRSTUVWѐ",
+                             "abcdefghijklmnopqrstuvwЀx",
+                             "abcdefghijk\xd0"
+                             "A",
+                             "ABCDEFGHIJKД",
+                             "abcdefghijkя",
+                             "abcdefghijkЀ",
+                             "abcdefghijkѐ"};
+}
+
+void BrowserLinuxTest::listingOrder()
+{
+    QFETCH(QList<QByteArray>, names);
+    const std::string folder = m_root.toStdString() + "/order";
+    QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+    // Made in an order unlike the expected one, so that the listing has something to sort.
+    std::vector<std::string> made;
+    for (qsizetype i = names.size() - 1; i >= 0; i -= 2)
+        made.push_back(names[i].toStdString());
+    for (qsizetype i = names.size() - 2; i >= 0; i -= 2)
+        made.push_back(names[i].toStdString());
+    for (const std::string &name : made) {
+        const int fd = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const NameList listed =
+        std::move(dunvari::SystemFolderSystem().ReadListing(folder, "*", false).files);
+    QList<QByteArray> shown;
+    for (std::size_t row = 0; row < listed.size(); ++row)
+        shown.append(
+            QByteArray(listed.at(row).data(), static_cast<qsizetype>(listed.at(row).size())));
+    std::sort(made.begin(), made.end(), ListedBefore);
+    QList<QByteArray> byKeys;
+    for (const std::string &name : made)
+        byKeys.append(QByteArray::fromStdString(name));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    for (const std::string &name : made)
+        QCOMPARE(::unlink((folder + "/" + name).c_str()), 0);
+    QCOMPARE(::rmdir(folder.c_str()), 0);
+    QCOMPARE(byKeys, names);
+    QCOMPARE(shown, names);
+}
+
+void BrowserLinuxTest::hiddenFilesAndFoldersNeverListed()
+{
+    makeFile("visible.txt");
+    makeFile(".hidden.txt");
+    makeFolder("folder.txt");
+    makeFolder(".config");
+    makeFile("target.txt");
+    QVERIFY(QFile::link(m_root + "/folder.txt", m_root + "/link-to-folder.txt"));
+    QVERIFY(QFile::link(m_root + "/target.txt", m_root + "/link-to-file.txt"));
+    QVERIFY(QFile::link(m_root + "/missing", m_root + "/broken-link.txt"));
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(Texts(files.model()),
+             QStringList({"broken-link.txt", "link-to-file.txt", "target.txt", "visible.txt"}));
+}
+
+void BrowserLinuxTest::notUtf8NameIsListedAndMeasured()
+{
+    const std::string name = "bad\xff\xfe.txt";
+    const std::string path = m_root.toStdString() + "/" + name;
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "12345", 5), ssize_t(5));
+    ::close(fd);
+    makeFile("good.txt", 2);
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QCOMPARE(Texts(files.model()),
+             QStringList({QStringLiteral("bad\uFFFD\uFFFD.txt"), "good.txt"}));
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(0, 0)).center());
+    QCOMPARE(PathToBytes(files.fileName()), path);
+    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(5));
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    QCOMPARE(::unlink(path.c_str()), 0);
+}
+
+void BrowserLinuxTest::folderNotUtf8OpensAndNamesRealFiles()
+{
+    const std::string folder = m_root.toStdString() + "/dir\xff";
+    QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/in\xfe.bin";
+    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "123", 3), ssize_t(3));
+    ::close(fd);
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QCOMPARE(files.fileName(), QString());
+    folders.show();
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    const QModelIndex entry = folders.model()->index(folders.model()->rowCount() - 1, 0);
+    QCOMPARE(entry.data().toString(), QStringLiteral("dir\uFFFD"));
+    folders.setCurrentIndex(entry);
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(PathToBytes(folders.directory()), folder);
+    QCOMPARE(PathToBytes(files.directory()), folder);
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("dir\uFFFD"));
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      files.visualRect(files.model()->index(0, 0)).center());
+    QCOMPARE(PathToBytes(files.fileName()), file);
+    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(3));
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    QCOMPARE(::unlink(file.c_str()), 0);
+    QCOMPARE(::rmdir(folder.c_str()), 0);
+}
+
+void BrowserLinuxTest::folderListShowsPathAndSubfolders()
+{
+    makeFolder("Temp/beta");
+    makeFolder("Temp/Alpha");
+    makeFolder("Temp/.hidden");
+    makeFile("Temp/file.txt");
+    QVERIFY(QFile::link(m_root + "/Temp/Alpha", m_root + "/Temp/gamma-link"));
+    QVERIFY(QDir::setCurrent(m_root + "/Temp"));
+    DirectoryListBox folders;
+    QCOMPARE(folders.model()->rowCount(), 0);
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QStringList expected({"/"});
+    expected += m_root.mid(1).split('/');
+    expected += QStringList({"Temp", "Alpha", "beta", "gamma-link"});
+    QCOMPARE(Texts(folders.model()), expected);
+    QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Temp"));
+    QCOMPARE(folders.directory(), m_root + "/Temp");
+}
+
+void BrowserLinuxTest::driveChooserOffersMounts()
+{
+    DriveComboBox drives;
+    const QStringList texts = ComboTexts(drives);
+    QVERIFY(!texts.isEmpty());
+    QVERIFY2(texts.first().startsWith(QStringLiteral("/ [")), qPrintable(texts.first()));
+    for (const QString &text : texts) {
+        QVERIFY2(!text.startsWith(QStringLiteral("/proc")) &&
+                     !text.startsWith(QStringLiteral("/sys")),
+                 qPrintable(text));
+    }
+    QVERIFY(!drives.drive().isEmpty());
+    QVERIFY(m_root.startsWith(drives.drive()));
+    QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drives.drive());
+}
+
+void BrowserLinuxTest::drivesFromMountTable()
+{
+    const std::vector<dunvari::DriveEntry> drives =
+        dunvari::LinuxFolderSystem(FakeMounts(m_root))->Drives();
+    QStringList texts;
+    QList<int> kinds;
+    for (const dunvari::DriveEntry &drive : drives) {
+        texts.append(PathFromBytes(drive.text));
+        kinds.append(static_cast<int>(drive.type));
+    }
+    QCOMPARE(texts, QStringList({"/ [ROOTFS]", m_root + "/data disk [DATA]",
+                                 m_root + "/media/cdrom [UBUNTU 24]", m_root + "/media/usb",
+                                 m_root + "/mnt/share //SERVER/SHARE",
+                                 m_root + "/nfs FILESERVER:/EXPORT/HOME", m_root + "/ram []"}));
+    QCOMPARE(kinds, QList<int>({int(dunvari::DriveType::Fixed), int(dunvari::DriveType::Fixed),
+                                int(dunvari::DriveType::CdRom), int(dunvari::DriveType::Removable),
+                                int(dunvari::DriveType::Network), int(dunvari::DriveType::Network),
+                                int(dunvari::DriveType::Ram)}));
+    QCOMPARE(PathFromBytes(drives[1].path), m_root + "/data disk");
+}
+
+QTEST_MAIN(BrowserLinuxTest)
+#include "browser_linux_test.moc"
