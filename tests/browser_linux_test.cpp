@@ -4,7 +4,7 @@
 #include "filesize.h"
 #include "mounts.h"
 #include "pathcodec.h"
-#include "wildcard.h"
+#include "casefold.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "filesystem.h"
 #include "foldersystem.h"
 #include "pathrules.h"
-#include "wildcard.h"
+#include "casefold.h"
 
 #include <algorithm>
 #include <cerrno>

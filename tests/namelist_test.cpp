@@ -1,6 +1,6 @@
 // The names of the lists and their order.
 #include "namelist.h"
-#include "wildcard.h"
+#include "casefold.h"
 
 #include <QTest>
 

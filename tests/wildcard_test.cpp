@@ -1,3 +1,4 @@
+#include "casefold.h"
 #include "wildcard.h"
 
 #include "casename.h"
