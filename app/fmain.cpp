@@ -162,14 +162,14 @@ void TfmMain::connectControls()
             [this] { guarded([this] { lbChange(cbSpeeds); }); });
     connect(cbDivisions, &ComboBox::changed, this,
             [this] { guarded([this] { lbChange(cbDivisions); }); });
-    connect(lbFiles, &FileListBox::changed, this,
+    connect(lbFiles, &dunvari::FileListBox::changed, this,
             [this] { guarded([this] { lbChange(lbFiles); }); });
 
     const auto showFailure = [this](const QString &message) { ShowFailureBox(message, this); };
-    connect(cbDrivers, &DriveComboBox::failed, this, showFailure);
-    connect(lbFolders, &DirectoryListBox::failed, this, showFailure);
-    connect(cbFilters, &FilterComboBox::failed, this, showFailure);
-    connect(lbFiles, &FileListBox::failed, this, showFailure);
+    connect(cbDrivers, &dunvari::DriveComboBox::failed, this, showFailure);
+    connect(lbFolders, &dunvari::DirectoryListBox::failed, this, showFailure);
+    connect(cbFilters, &dunvari::FilterComboBox::failed, this, showFailure);
+    connect(lbFiles, &dunvari::FileListBox::failed, this, showFailure);
 
     connect(spVertical, &Splitter::resized, this, [this](int width) {
         m_navigatorWidth = width;
@@ -202,7 +202,7 @@ void TfmMain::lbChange(QObject *)
 {
     // The file list names one file, whose name may hold "*" or "?": no pattern.
     const QScopedValueRollback<bool> pathIsName(m_pathIsName, true);
-    UpdateInfo(PathToBytes(lbFiles->fileName()));
+    UpdateInfo(dunvari::PathToBytes(lbFiles->fileName()));
 }
 
 void TfmMain::FillSpeeds()

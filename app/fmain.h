@@ -10,14 +10,14 @@ class QFrame;
 class InfoLabel;
 class QScrollBar;
 class ComboBox;
-class DirectoryListBox;
-class DriveComboBox;
-class FileListBox;
-class FilterComboBox;
 class Splitter;
 
 namespace dunvari {
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
 class FileSystem;
+class FilterComboBox;
 class Registry;
 class SettingsStore;
 } // namespace dunvari
@@ -39,16 +39,16 @@ public:
 
     QFrame *paNavigator = nullptr;
     QFrame *paDrivers = nullptr;
-    DriveComboBox *cbDrivers = nullptr;
+    dunvari::DriveComboBox *cbDrivers = nullptr;
     QFrame *paFolders = nullptr;
-    DirectoryListBox *lbFolders = nullptr;
+    dunvari::DirectoryListBox *lbFolders = nullptr;
     QFrame *paSpeeds = nullptr;
     ComboBox *cbSpeeds = nullptr;
     Splitter *spVertical = nullptr;
     QFrame *paClient = nullptr;
-    FilterComboBox *cbFilters = nullptr;
+    dunvari::FilterComboBox *cbFilters = nullptr;
     ComboBox *cbDivisions = nullptr;
-    FileListBox *lbFiles = nullptr;
+    dunvari::FileListBox *lbFiles = nullptr;
     QFrame *paInfo = nullptr;
     InfoLabel *laSpeedTitle = nullptr;
     InfoLabel *laSpeedText = nullptr;

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace dunvari {
+
 namespace {
 
 constexpr int kIndent = 10;
@@ -143,3 +145,5 @@ void DirectoryListBox::showFolder(NameList subfolders)
     setCurrentIndex(current);
     scrollTo(current);
 }
+
+} // namespace dunvari

@@ -5,6 +5,8 @@
 #include "foldersystem.h"
 #include "pathcodec.h"
 
+namespace dunvari {
+
 namespace {
 
 constexpr int kKindRole = Qt::UserRole + 1;
@@ -118,3 +120,5 @@ void DriveComboBox::loadIcons()
         setItemIcon(i, PictureFor(PictureOf(
                            static_cast<dunvari::DriveType>(itemData(i, kKindRole).toInt()))));
 }
+
+} // namespace dunvari

@@ -2,11 +2,11 @@
 
 #include "compactcombobox.h"
 
-class DirectoryListBox;
-
 namespace dunvari {
+
 class FolderSystem;
-}
+
+class DirectoryListBox;
 
 // cbDrivers: the drives a user browses, drive letters on Windows and mounted file systems on
 // Linux; choosing one moves the folder list there. Asks the folder system in force when built.
@@ -37,8 +37,10 @@ private:
     void loadIcons();
     QString driveHolding(const QString &path) const;
 
-    dunvari::FolderSystem &m_system;
+    FolderSystem &m_system;
     DirectoryListBox *m_dirList = nullptr;
     QString m_drive;
     bool m_iconsLoaded = false;
 };
+
+} // namespace dunvari

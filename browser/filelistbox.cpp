@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace dunvari {
+
 FileListBox::FileListBox(QWidget *parent)
     : QListView(parent), m_system(dunvari::SystemFolderSystem()), m_model(new NameListModel(this)),
       m_directory(WorkingFolderAtStart(m_system))
@@ -173,3 +175,5 @@ int FileListBox::selectedRow() const
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
+
+} // namespace dunvari

@@ -3,6 +3,8 @@
 #include "compactcombobox.h"
 #include <QStringList>
 
+namespace dunvari {
+
 class FileListBox;
 
 // cbFilters: descriptions and masks from a filter text; choosing one sends its mask to the file
@@ -16,7 +18,7 @@ public:
 
     QString filter() const { return m_filter; }
     // Ignored when equal to the current text with letter case ignored; otherwise rebuilds the
-    // entries and sends the mask in force, which raises dunvari::FolderError when the listing
+    // entries and sends the mask in force, which raises FolderError when the listing
     // fails.
     void setFilter(const QString &filter);
     void setFileList(FileListBox *fileList);
@@ -37,3 +39,5 @@ private:
     QString m_filter;
     QStringList m_masks;
 };
+
+} // namespace dunvari

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace dunvari {
+
 FolderModel::FolderModel(const dunvari::FolderSystem &system, QObject *parent)
     : QAbstractListModel(parent), m_system(system)
 {}
@@ -65,3 +67,5 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
         return {};
     }
 }
+
+} // namespace dunvari

@@ -9,8 +9,8 @@
 #include <vector>
 
 namespace dunvari {
+
 class FolderSystem;
-}
 
 // The folder list's entries: the path from the root down to the current folder, then the current
 // folder's subfolders.
@@ -22,7 +22,7 @@ public:
     static constexpr int DepthRole = Qt::UserRole;
 
     // The path entries follow the system's path rules.
-    explicit FolderModel(const dunvari::FolderSystem &system, QObject *parent = nullptr);
+    explicit FolderModel(const FolderSystem &system, QObject *parent = nullptr);
 
     // folder is an absolute path as bytes (UTF-8 on Windows).
     void reset(const std::string &folder, NameList subfolders);
@@ -34,8 +34,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    const dunvari::FolderSystem &m_system;
+    const FolderSystem &m_system;
     std::vector<std::string> m_parts;
     NameList m_subfolders;
     mutable std::vector<QIcon> m_pictures;
 };
+
+} // namespace dunvari

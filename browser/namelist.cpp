@@ -17,6 +17,8 @@
 #include <malloc.h>
 #endif
 
+namespace dunvari {
+
 namespace {
 
 template <typename Buffer> void Reallocate(Buffer &buffer, std::size_t capacity)
@@ -110,7 +112,7 @@ template <typename Word> Word BigEndian(const char *bytes)
 void PutPiece(std::string_view name, std::size_t from, Entry &entry)
 {
     std::size_t begin = from;
-    if (from > 0 && from < name.size() && dunvari::DecodeUtf8(name, from - 1).length == 2)
+    if (from > 0 && from < name.size() && DecodeUtf8(name, from - 1).length == 2)
         begin = from - 1;
     const std::size_t end = std::min(name.size(), from + kPiece + 1);
     // The piece itself starts at window[1].
@@ -129,7 +131,7 @@ void PutPiece(std::string_view name, std::size_t from, Entry &entry)
                     (((word + (0x80 - 'A') * ones) & ~(word + (0x7F - 'Z') * ones)) & highs) >> 2;
             std::memcpy(window, words, sizeof words);
         } else {
-            dunvari::FoldCaseInPlace(first, end - begin);
+            FoldCaseInPlace(first, end - begin);
         }
         const std::size_t length = std::min(kPiece, name.size() - std::min(from, name.size()));
         std::memset(window + 1 + length, 0, sizeof window - 1 - length);
@@ -316,3 +318,5 @@ std::size_t NameList::bytes() const
 {
     return m_text.capacity + (m_starts.capacity + m_order.capacity) * sizeof(std::uint32_t);
 }
+
+} // namespace dunvari

@@ -5,6 +5,8 @@
 
 #include <QStringView>
 
+namespace dunvari {
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -64,3 +66,5 @@ QString WorkingFolderAtStart(dunvari::FolderSystem &system)
         return {};
     }
 }
+
+} // namespace dunvari

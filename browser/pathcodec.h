@@ -6,8 +6,8 @@
 #include <string_view>
 
 namespace dunvari {
+
 class FolderSystem;
-}
 
 // File names are bytes; a byte that is not part of valid UTF-8 travels in a QString as the lone
 // surrogate U+DC80 + byte, so that a path read from the file system can be handed back unchanged.
@@ -16,4 +16,6 @@ std::string PathToBytes(const QString &path);
 
 // The process's working folder, or empty when it was removed under the process: the first
 // listing then reports it.
-QString WorkingFolderAtStart(dunvari::FolderSystem &system);
+QString WorkingFolderAtStart(FolderSystem &system);
+
+} // namespace dunvari

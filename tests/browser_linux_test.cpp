@@ -1,10 +1,10 @@
 // The browser on Linux's own file system: names that are not UTF-8, links, the mount table, and
 // the order of a real listing.
 #include "browsertest.h"
+#include "casefold.h"
 #include "filesize.h"
 #include "mounts.h"
 #include "pathcodec.h"
-#include "casefold.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace dunvari;
 
 namespace {
 

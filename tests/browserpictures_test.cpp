@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace dunvari;
+
 class BrowserPicturesTest : public QObject
 {
     Q_OBJECT

@@ -83,7 +83,7 @@ inline void PickEntry(QComboBox &combo, int row)
 }
 
 // Clicks the file list entry with the given name.
-inline void ClickFile(FileListBox *files, const QString &name)
+inline void ClickFile(dunvari::FileListBox *files, const QString &name)
 {
     const QModelIndexList found = files->model()->match(files->model()->index(0, 0),
                                                         Qt::DisplayRole, name, 1, Qt::MatchExactly);
@@ -91,8 +91,8 @@ inline void ClickFile(FileListBox *files, const QString &name)
     ClickRow(files, found.first().row());
 }
 
-// NameList rows as texts, in the order shown.
-inline std::vector<std::string> Rows(const NameList &list)
+// dunvari::NameList rows as texts, in the order shown.
+inline std::vector<std::string> Rows(const dunvari::NameList &list)
 {
     std::vector<std::string> rows;
     for (std::size_t row = 0; row < list.size(); ++row)
@@ -186,10 +186,10 @@ struct Browser
     }
 
     dunvari::FolderSystemOverride inForce;
-    DriveComboBox drives;
-    DirectoryListBox folders;
-    FilterComboBox filters;
-    FileListBox files;
+    dunvari::DriveComboBox drives;
+    dunvari::DirectoryListBox folders;
+    dunvari::FilterComboBox filters;
+    dunvari::FileListBox files;
 };
 
 inline constexpr Rules kBothRules[] = {Rules::Linux, Rules::Windows};

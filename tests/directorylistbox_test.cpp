@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+using namespace dunvari;
+
 namespace {
 
 void RulesColumnOnly()

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+using namespace dunvari;
+
 class DriveComboBoxTest : public QObject
 {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "casefold.h"
 #include "filesystem.h"
 #include "foldersystem.h"
 #include "pathrules.h"
-#include "casefold.h"
 
 #include <algorithm>
 #include <cerrno>

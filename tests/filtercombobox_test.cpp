@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+using namespace dunvari;
+
 namespace {
 
 const QString kInitialFilter =

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace dunvari;
+
 namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"

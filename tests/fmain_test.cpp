@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QScrollBar>
 
+using namespace dunvari;
+
 namespace {
 
 const QString kInitialFilter =

@@ -1,6 +1,6 @@
 // The names of the lists and their order.
-#include "namelist.h"
 #include "casefold.h"
+#include "namelist.h"
 
 #include <QTest>
 
@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace dunvari;
 
 namespace {
 

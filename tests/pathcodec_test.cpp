@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace dunvari;
+
 class PathCodecTest : public QObject
 {
     Q_OBJECT
