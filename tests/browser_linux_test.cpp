@@ -257,7 +257,7 @@ void BrowserLinuxTest::folderNotUtf8OpensAndNamesRealFiles()
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     const QModelIndex entry = folders.model()->index(folders.model()->rowCount() - 1, 0);
     QCOMPARE(entry.data().toString(), QStringLiteral("dir\uFFFD"));
-    folders.setCurrentIndex(entry);
+    ClickRow(&folders, entry.row());
     QTest::keyClick(&folders, Qt::Key_Return);
     QCOMPARE(PathToBytes(folders.directory()), folder);
     QCOMPARE(PathToBytes(files.directory()), folder);

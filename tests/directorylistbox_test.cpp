@@ -71,7 +71,7 @@ void DirectoryListBoxTest::showsPathAndSubfolders()
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Temp"));
     QCOMPARE(folders.directory(), machine.Path("Temp"));
 
-    folders.setCurrentIndex(folders.model()->index(0, 0));
+    ClickRow(&folders, 0);
     QTest::keyClick(&folders, Qt::Key_Return);
     QCOMPARE(folders.directory(), root);
 }
@@ -181,7 +181,7 @@ void DirectoryListBoxTest::oneReadingServesBothLists()
              machine.Entries(machine.Path("")) + QStringList({"data disk", "work"}));
     QCOMPARE(Texts(files.model()), QStringList({"hosts"}));
 
-    folders.setCurrentIndex(folders.model()->index(folders.model()->rowCount() - 1, 0));
+    ClickRow(&folders, folders.model()->rowCount() - 1);
     QTest::keyClick(&folders, Qt::Key_Return);
     QCOMPARE(machine.system.reads, 2);
     QCOMPARE(changes.count(), 2);
@@ -221,7 +221,7 @@ void DirectoryListBoxTest::unreadableStartFolderShowsItsPath()
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("locked"));
 
     QSignalSpy changes(&files, &FileListBox::changed);
-    folders.setCurrentIndex(folders.model()->index(static_cast<int>(path.size()) - 1, 0));
+    ClickRow(&folders, static_cast<int>(path.size()) - 1);
     QTest::keyClick(&folders, Qt::Key_Return);
     QCOMPARE(folders.directory(), machine.Path(""));
     QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));

@@ -207,7 +207,7 @@ void DriveComboBoxTest::followsTheFolderList()
     }
 
     QSignalSpy indexChanges(&drives, &QComboBox::currentIndexChanged);
-    folders.setCurrentIndex(folders.model()->index(upRow, 0));
+    ClickRow(&folders, upRow);
     QTest::keyClick(&folders, Qt::Key_Return);
     QCOMPARE(folders.directory(), up);
     QCOMPARE(drives.drive(), upDrive);
