@@ -187,14 +187,14 @@ private slots:
         QTest::addColumn<Rules>("rules");
         QTest::addColumn<QString>("filters");
         QTest::addColumn<QString>("trimmed");
-        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("descriptions");
         for (const Rules rules : kBothRules) {
             RulesRow(rules, "padded") << "  Текст|*.txt|Все|*.*  "
-                                      << "Текст|*.txt|Все|*.*"
-                                      << "Текст";
-            RulesRow(rules, "Cyrillic descriptions") << "Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*"
-                                                     << "Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*"
-                                                     << "Тексты (*.txt)";
+                                      << "Текст|*.txt|Все|*.*" << QStringList({"Текст", "Все"});
+            RulesRow(rules, "Cyrillic descriptions")
+                << "Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*"
+                << "Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*"
+                << QStringList({"Тексты (*.txt)", "Все файлы (*.*)"});
         }
     }
 
@@ -203,8 +203,9 @@ private slots:
         QFETCH(Rules, rules);
         QFETCH(QString, filters);
         QFETCH(QString, trimmed);
-        QFETCH(QString, first);
+        QFETCH(QStringList, descriptions);
         Setup setup(rules);
+        setup.machine.File("Отчёт.txt", 2048);
         setup.SetText("Speed", " 57600");
         setup.SetText("Division", "0");
         setup.SetText("Accuracy", "1");
@@ -214,11 +215,12 @@ private slots:
         QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("57600 бод"));
         QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Авто"));
         QCOMPARE(window.cbFilters->filter(), trimmed);
-        QCOMPARE(window.cbFilters->currentText(), first);
+        QCOMPARE(ComboTexts(*window.cbFilters), descriptions);
+        QCOMPARE(window.cbFilters->currentText(), descriptions.first());
         QCOMPARE(window.lbFiles->mask(), QStringLiteral("*.txt"));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
+        QCOMPARE(Texts(window.lbFiles->model()), QStringList({"small.txt", "Отчёт.txt"}));
         ClickFile(window.lbFiles, QStringLiteral("small.txt"));
         QCOMPARE(InfoBar(window), InfoBar("57600 бод,", "1.5 Кб,", "00:00:00"));
     }
