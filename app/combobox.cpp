@@ -2,7 +2,7 @@
 
 #include <QSignalBlocker>
 
-ComboBox::ComboBox(QWidget *parent) : CompactComboBox(parent)
+ComboBox::ComboBox(QWidget *parent) : dunvari::CompactComboBox(parent)
 {
     // Every user pick, arrow key, wheel turn and typed search ends in `activated`; programmatic
     // changes never do.

@@ -5,7 +5,7 @@
 
 // A drop-down list that allows only a pick. Entries carry a 32-bit number; the program fills and
 // selects without raising anything, and `changed` fires only when the user moves the selection.
-class ComboBox : public CompactComboBox
+class ComboBox : public dunvari::CompactComboBox
 {
     Q_OBJECT
 

@@ -7,10 +7,12 @@
 #include "failurebox.h"
 #include "filelistbox.h"
 #include "filesize.h"
+#include "filesystem.h"
 #include "filtercombobox.h"
 #include "infolabel.h"
 #include "numberformat.h"
 #include "pathcodec.h"
+#include "registry.h"
 #include "settingsstore.h"
 #include "splitter.h"
 #include "tables.h"
@@ -44,7 +46,9 @@ std::string trimmedControls(const std::string &text)
 class WindowView : public dunvari::EstimateView
 {
 public:
-    WindowView(TfmMain &window, bool pathIsName) : m_window(window), m_pathIsName(pathIsName) {}
+    WindowView(TfmMain &window, dunvari::FileSystem &files, bool pathIsName)
+        : m_window(window), m_files(files), m_pathIsName(pathIsName)
+    {}
 
     std::optional<std::int32_t> SelectedSpeed() const override
     {
@@ -59,7 +63,8 @@ public:
     std::int32_t StoredAccuracy() override { return m_window.StoredAccuracy(); }
     std::int64_t FileSize(const std::string &path) override
     {
-        return m_pathIsName ? dunvari::FileSizeOfName(path) : dunvari::FileSizeOf(path);
+        return m_pathIsName ? dunvari::FileSizeOfName(path, m_files)
+                            : dunvari::FileSizeOf(path, m_files);
     }
     void SetSpeedText(const std::string &text) override
     {
@@ -84,12 +89,19 @@ private:
     }
 
     TfmMain &m_window;
+    dunvari::FileSystem &m_files;
     bool m_pathIsName;
 };
 
 } // namespace
 
-TfmMain::TfmMain(QWidget *parent) : QWidget(parent)
+TfmMain::TfmMain(QWidget *parent)
+    : TfmMain(dunvari::UserRegistry(), dunvari::SystemFileSystem(), parent)
+{}
+
+TfmMain::TfmMain(std::unique_ptr<dunvari::Registry> registry, dunvari::FileSystem &files,
+                 QWidget *parent)
+    : QWidget(parent), m_registry(std::move(registry)), m_files(files)
 {
     buildControls();
     connectControls();
@@ -150,14 +162,14 @@ void TfmMain::connectControls()
             [this] { guarded([this] { lbChange(cbSpeeds); }); });
     connect(cbDivisions, &ComboBox::changed, this,
             [this] { guarded([this] { lbChange(cbDivisions); }); });
-    connect(lbFiles, &FileListBox::changed, this,
+    connect(lbFiles, &dunvari::FileListBox::changed, this,
             [this] { guarded([this] { lbChange(lbFiles); }); });
 
     const auto showFailure = [this](const QString &message) { ShowFailureBox(message, this); };
-    connect(cbDrivers, &DriveComboBox::failed, this, showFailure);
-    connect(lbFolders, &DirectoryListBox::failed, this, showFailure);
-    connect(cbFilters, &FilterComboBox::failed, this, showFailure);
-    connect(lbFiles, &FileListBox::failed, this, showFailure);
+    connect(cbDrivers, &dunvari::DriveComboBox::failed, this, showFailure);
+    connect(lbFolders, &dunvari::DirectoryListBox::failed, this, showFailure);
+    connect(cbFilters, &dunvari::FilterComboBox::failed, this, showFailure);
+    connect(lbFiles, &dunvari::FileListBox::failed, this, showFailure);
 
     connect(spVertical, &Splitter::resized, this, [this](int width) {
         m_navigatorWidth = width;
@@ -168,7 +180,8 @@ void TfmMain::connectControls()
 
 void TfmMain::FormCreate(QObject *)
 {
-    FSettings = std::make_unique<dunvari::SettingsStore>(dunvari::kSettingsKey);
+    FSettings =
+        std::make_unique<dunvari::SettingsStore>(std::move(m_registry), dunvari::kSettingsKey);
     dunvari::SetDecimalSeparator(".");
     dunvari::SetThousandsSeparator(" ");
     FillSpeeds();
@@ -189,7 +202,7 @@ void TfmMain::lbChange(QObject *)
 {
     // The file list names one file, whose name may hold "*" or "?": no pattern.
     const QScopedValueRollback<bool> pathIsName(m_pathIsName, true);
-    UpdateInfo(PathToBytes(lbFiles->fileName()));
+    UpdateInfo(dunvari::PathToBytes(lbFiles->fileName()));
 }
 
 void TfmMain::FillSpeeds()
@@ -210,7 +223,7 @@ void TfmMain::FillDivisions()
 
 void TfmMain::UpdateInfo(const std::string &path)
 {
-    WindowView view(*this, m_pathIsName);
+    WindowView view(*this, m_files, m_pathIsName);
     dunvari::UpdateInfo(path, view);
 }
 

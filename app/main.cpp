@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
         QStringList icons;
         for (const int size : {16, 32, 48, 64})
             icons.append(QStringLiteral(":/icons/dunvari-%1.png").arg(size));
-        Application::setWindowIcon(IconFromPngFiles(icons));
+        Application::setWindowIcon(dunvari::IconFromPngFiles(icons));
     });
     fmMain.show();
     return Application::exec();

@@ -1,6 +1,7 @@
 #include "estimateupdate.h"
 #include "filesize.h"
 #include "sizetext.h"
+#include "casefold.h"
 #include "wildcard.h"
 
 #include <benchmark/benchmark.h>

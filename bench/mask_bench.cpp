@@ -2,7 +2,7 @@
 // count given), each with one of 1,000 extensions, listed under "*.*" and under masks of 1,000
 // patterns that together match every file once. Prints the best of three runs of each.
 // Usage: mask_bench [FILES]
-#include "folderreader.h"
+#include "foldersystem.h"
 
 #include <QDir>
 
@@ -47,7 +47,7 @@ double BestSeconds(const std::string &folder, const std::string &mask, std::size
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         const Clock::time_point start = Clock::now();
-        listed = ReadFiles(folder, mask).size();
+        listed = dunvari::SystemFolderSystem().ReadListing(folder, mask, false).files.size();
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;

@@ -6,6 +6,14 @@
 
 #include <array>
 
+// Resources of a static library must be registered by hand, and outside any namespace.
+static void InitBrowserResources()
+{
+    Q_INIT_RESOURCE(browserpictures);
+}
+
+namespace dunvari {
+
 namespace {
 
 struct PictureSource
@@ -26,12 +34,6 @@ constexpr std::array<PictureSource, 8> kSources{{
 }};
 
 } // namespace
-
-// Resources of a static library must be registered by hand, and outside any namespace.
-static void InitBrowserResources()
-{
-    Q_INIT_RESOURCE(browserpictures);
-}
 
 QIcon IconFromPngFiles(const QStringList &files)
 {
@@ -66,3 +68,5 @@ QIcon PictureFor(BrowserPicture picture)
         return fallback;
     return QIcon::fromTheme(QString::fromLatin1(source.themeName), fallback);
 }
+
+} // namespace dunvari

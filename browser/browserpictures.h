@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+namespace dunvari {
+
 enum class BrowserPicture
 {
     Floppy,
@@ -22,3 +24,5 @@ QIcon IconFromPngFiles(const QStringList &files);
 
 inline constexpr QSize kDrivePictureSize(16, 11);
 inline constexpr QSize kFolderPictureSize(16, 15);
+
+} // namespace dunvari

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+namespace dunvari {
+
 // The wait cursor for as long as a listing runs: the window is blocked meanwhile, and the cursor
 // tells the user why. It is set when the listing starts, as the program has no timers to wait
 // with; a listing that ends at once puts it back before the event loop runs again, so nothing
@@ -14,3 +16,5 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+} // namespace dunvari

@@ -4,6 +4,8 @@
 #include <QtMath>
 #include <algorithm>
 
+namespace dunvari {
+
 CompactComboBox::CompactComboBox(QWidget *parent) : QComboBox(parent) {}
 
 void CompactComboBox::setPictureSize(QSize size)
@@ -47,3 +49,5 @@ void CompactComboBox::initStyleOption(QStyleOptionComboBox *option) const
     QComboBox::initStyleOption(option);
     option->iconSize = pictureSize();
 }
+
+} // namespace dunvari

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+namespace dunvari {
+
 // A drop-down list whose size comes from its frame alone, never from its entries, as under
 // QComboBox::AdjustToMinimumContentsLengthWithIcon. QComboBox builds its drop-down list (a popup
 // window with a list view and scrollers) the moment that policy or an icon size is set, which
@@ -27,3 +29,5 @@ protected:
 private:
     QSize m_pictureSize;
 };
+
+} // namespace dunvari

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace dunvari {
+
 namespace {
 
 constexpr int kIndent = 10;
@@ -43,7 +45,8 @@ public:
 } // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget *parent)
-    : QListView(parent), m_model(new FolderModel(this)), m_directory(WorkingFolderAtStart())
+    : QListView(parent), m_system(dunvari::SystemFolderSystem()),
+      m_model(new FolderModel(m_system, this)), m_directory(WorkingFolderAtStart(m_system))
 {
     setModel(m_model);
     setItemDelegate(new IndentDelegate(this));
@@ -66,10 +69,9 @@ void DirectoryListBox::setFileList(FileListBox *fileList)
 
 void DirectoryListBox::setDirectory(const QString &path)
 {
-    dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
-    system.SetWorkingFolder(PathToBytes(path));
-    const QString entered = PathFromBytes(system.WorkingFolder());
-    if (dunvari::SamePath(PathToBytes(entered), PathToBytes(m_directory)))
+    m_system.SetWorkingFolder(PathToBytes(path));
+    const QString entered = PathFromBytes(m_system.WorkingFolder());
+    if (m_system.SamePath(PathToBytes(entered), PathToBytes(m_directory)))
         return;
     // The file list's listing of the new folder reads its subfolders as well.
     std::optional<NameList> subfolders;
@@ -77,7 +79,7 @@ void DirectoryListBox::setDirectory(const QString &path)
         m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
     if (m_built && !subfolders) {
         const BusyCursor busy;
-        subfolders = system.ReadSubfolders(PathToBytes(entered));
+        subfolders = m_system.ReadSubfolders(PathToBytes(entered));
     }
     m_directory = entered;
     if (m_built)
@@ -100,9 +102,8 @@ void DirectoryListBox::showEvent(QShowEvent *event)
             subfolders = std::move(*kept);
         } else {
             const BusyCursor busy;
-            dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
-            system.SetWorkingFolder(PathToBytes(m_directory));
-            subfolders = system.ReadSubfolders(PathToBytes(m_directory));
+            m_system.SetWorkingFolder(PathToBytes(m_directory));
+            subfolders = m_system.ReadSubfolders(PathToBytes(m_directory));
         }
     } catch (const std::exception &e) {
         // The path entries still show, so the user can climb out of a folder that cannot be read.
@@ -128,7 +129,7 @@ void DirectoryListBox::openEntry(const QModelIndex &index)
     if (!index.isValid())
         return;
     const QString folder = PathFromBytes(m_model->folderAt(index.row()));
-    if (dunvari::SamePath(PathToBytes(folder), PathToBytes(m_directory)))
+    if (m_system.SamePath(PathToBytes(folder), PathToBytes(m_directory)))
         return;
     try {
         setDirectory(folder);
@@ -144,3 +145,5 @@ void DirectoryListBox::showFolder(NameList subfolders)
     setCurrentIndex(current);
     scrollTo(current);
 }
+
+} // namespace dunvari

@@ -2,12 +2,16 @@
 
 #include <QListView>
 
+namespace dunvari {
+
+class FolderSystem;
+
 class FileListBox;
 class FolderModel;
 class NameList;
 
 // lbFolders: the path down to the current folder, then its subfolders; a double click or Enter
-// opens an entry.
+// opens an entry. Asks the folder system in force when built.
 class DirectoryListBox : public QListView
 {
     Q_OBJECT
@@ -19,7 +23,7 @@ public:
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
     QString directory() const { return m_directory; }
-    // Enters the folder and sends it to the file list; raises dunvari::FolderError on failure.
+    // Enters the folder and sends it to the file list; raises FolderError on failure.
     void setDirectory(const QString &path);
 
 signals:
@@ -35,8 +39,11 @@ private:
     void openEntry(const QModelIndex &index);
     void showFolder(NameList subfolders);
 
+    FolderSystem &m_system;
     FolderModel *m_model;
     FileListBox *m_fileList = nullptr;
     QString m_directory;
     bool m_built = false;
 };
+
+} // namespace dunvari

@@ -5,6 +5,8 @@
 #include "foldersystem.h"
 #include "pathcodec.h"
 
+namespace dunvari {
+
 namespace {
 
 constexpr int kKindRole = Qt::UserRole + 1;
@@ -29,7 +31,8 @@ BrowserPicture PictureOf(dunvari::DriveType type)
 
 } // namespace
 
-DriveComboBox::DriveComboBox(QWidget *parent) : CompactComboBox(parent)
+DriveComboBox::DriveComboBox(QWidget *parent)
+    : CompactComboBox(parent), m_system(dunvari::SystemFolderSystem())
 {
     setPictureSize(kDrivePictureSize);
     fillEntries();
@@ -56,14 +59,13 @@ void DriveComboBox::fillEntries()
 {
     const QSignalBlocker blocker(this);
     clear();
-    dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
-    for (const dunvari::DriveEntry &drive : system.Drives()) {
+    for (const dunvari::DriveEntry &drive : m_system.Drives()) {
         addItem(PathFromBytes(drive.text), PathFromBytes(drive.path));
         setItemData(count() - 1, static_cast<int>(drive.type), kKindRole);
     }
     QString workingFolder;
     try {
-        workingFolder = PathFromBytes(system.WorkingFolder());
+        workingFolder = PathFromBytes(m_system.WorkingFolder());
     } catch (const dunvari::FolderError &) {
         // No working folder, no chosen drive.
     }
@@ -87,18 +89,19 @@ QString DriveComboBox::driveHolding(const QString &path) const
     std::vector<std::string> paths;
     for (int i = 0; i < count(); ++i)
         paths.push_back(PathToBytes(itemData(i).toString()));
-    return PathFromBytes(dunvari::DriveHolding(paths, PathToBytes(path)));
+    return PathFromBytes(m_system.DriveHolding(paths, PathToBytes(path)));
 }
 
 void DriveComboBox::driveChosen(int index)
 {
-    // The entry's drive: on Windows its letter, the entry's first character.
+    // The drive the entry stands for, kept in its data: on Windows the bare drive, "C:", whose
+    // letter begins the entry's text.
     const QString drive = itemData(index).toString();
-    if (dunvari::SamePath(PathToBytes(drive), PathToBytes(m_drive)))
+    if (m_system.SamePath(PathToBytes(drive), PathToBytes(m_drive)))
         return;
     m_drive = drive;
     if (m_dirList == nullptr ||
-        dunvari::SamePath(PathToBytes(driveHolding(m_dirList->directory())), PathToBytes(drive)))
+        m_system.SamePath(PathToBytes(driveHolding(m_dirList->directory())), PathToBytes(drive)))
         return;
     try {
         m_dirList->setDirectory(drive);
@@ -117,3 +120,5 @@ void DriveComboBox::loadIcons()
         setItemIcon(i, PictureFor(PictureOf(
                            static_cast<dunvari::DriveType>(itemData(i, kKindRole).toInt()))));
 }
+
+} // namespace dunvari

@@ -2,10 +2,14 @@
 
 #include "compactcombobox.h"
 
+namespace dunvari {
+
+class FolderSystem;
+
 class DirectoryListBox;
 
 // cbDrivers: the drives a user browses, drive letters on Windows and mounted file systems on
-// Linux; choosing one moves the folder list there.
+// Linux; choosing one moves the folder list there. Asks the folder system in force when built.
 class DriveComboBox : public CompactComboBox
 {
     Q_OBJECT
@@ -33,7 +37,10 @@ private:
     void loadIcons();
     QString driveHolding(const QString &path) const;
 
+    FolderSystem &m_system;
     DirectoryListBox *m_dirList = nullptr;
     QString m_drive;
     bool m_iconsLoaded = false;
 };
+
+} // namespace dunvari

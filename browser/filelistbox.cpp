@@ -9,8 +9,11 @@
 
 #include <utility>
 
+namespace dunvari {
+
 FileListBox::FileListBox(QWidget *parent)
-    : QListView(parent), m_model(new NameListModel(this)), m_directory(WorkingFolderAtStart())
+    : QListView(parent), m_system(dunvari::SystemFolderSystem()), m_model(new NameListModel(this)),
+      m_directory(WorkingFolderAtStart(m_system))
 {
     setModel(m_model);
     setUniformItemSizes(true);
@@ -29,17 +32,16 @@ QString FileListBox::fileName() const
     if (row < 0)
         return {};
     const std::string_view name = m_model->names().at(static_cast<std::size_t>(row));
-    return PathFromBytes(dunvari::JoinPath(PathToBytes(m_directory), name));
+    return PathFromBytes(m_system.JoinPath(PathToBytes(m_directory), name));
 }
 
 void FileListBox::setDirectory(const QString &path, std::optional<NameList> *subfolders)
 {
     // Folder names on Linux differ by letter case, so there only an equal path is the same folder.
-    if (dunvari::SamePath(PathToBytes(path), PathToBytes(m_directory)))
+    if (m_system.SamePath(PathToBytes(path), PathToBytes(m_directory)))
         return;
-    dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
-    system.SetWorkingFolder(PathToBytes(path));
-    const QString entered = PathFromBytes(system.WorkingFolder());
+    m_system.SetWorkingFolder(PathToBytes(path));
+    const QString entered = PathFromBytes(m_system.WorkingFolder());
     if (m_created)
         list(entered, m_mask, subfolders);
     else
@@ -141,10 +143,9 @@ void FileListBox::list(const QString &directory, const QString &mask,
         // Back to the arrow before the change event, whose handler may show a failure box.
         const BusyCursor busy;
         const std::string folder = PathToBytes(directory);
-        dunvari::FolderSystem &system = dunvari::SystemFolderSystem();
-        system.SetWorkingFolder(folder);
+        m_system.SetWorkingFolder(folder);
         dunvari::FolderListing listing =
-            system.ReadListing(folder, mask.toStdString(), subfolders != nullptr);
+            m_system.ReadListing(folder, mask.toStdString(), subfolders != nullptr);
         m_listing = true;
         m_model->reset(std::move(listing.files));
         clearSelection();
@@ -174,3 +175,5 @@ int FileListBox::selectedRow() const
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
+
+} // namespace dunvari

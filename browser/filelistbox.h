@@ -7,9 +7,14 @@
 #include <exception>
 #include <optional>
 
+namespace dunvari {
+
+class FolderSystem;
+
 class NameListModel;
 
-// lbFiles: the sorted names of the folder's files that match the mask.
+// lbFiles: the sorted names of the folder's files that match the mask. Asks the folder system in
+// force when built.
 class FileListBox : public QListView
 {
     Q_OBJECT
@@ -24,7 +29,7 @@ public:
     QString fileName() const;
     QString directory() const { return m_directory; }
     QString mask() const { return m_mask; }
-    // Both raise dunvari::FolderError when the folder cannot be entered or listed. Given
+    // Both raise FolderError when the folder cannot be entered or listed. Given
     // subfolders, a listing that the new folder brings reads it once for both lists and puts its
     // subfolders there; without a listing subfolders stays empty.
     void setDirectory(const QString &path, std::optional<NameList> *subfolders = nullptr);
@@ -61,6 +66,7 @@ private:
     void selectionMoved();
     int selectedRow() const;
 
+    FolderSystem &m_system;
     NameListModel *m_model;
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");
@@ -70,3 +76,5 @@ private:
     bool m_keepSubfolders = false;
     std::optional<KeptReading> m_kept;
 };
+
+} // namespace dunvari

@@ -2,6 +2,8 @@
 
 #include "filelistbox.h"
 
+namespace dunvari {
+
 FilterComboBox::FilterComboBox(QWidget *parent)
     : CompactComboBox(parent),
       m_filter(QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj"))
@@ -73,3 +75,5 @@ void FilterComboBox::filterChosen()
         emit failed(QString::fromUtf8(e.what()));
     }
 }
+
+} // namespace dunvari

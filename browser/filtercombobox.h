@@ -3,6 +3,8 @@
 #include "compactcombobox.h"
 #include <QStringList>
 
+namespace dunvari {
+
 class FileListBox;
 
 // cbFilters: descriptions and masks from a filter text; choosing one sends its mask to the file
@@ -16,7 +18,8 @@ public:
 
     QString filter() const { return m_filter; }
     // Ignored when equal to the current text with letter case ignored; otherwise rebuilds the
-    // entries and sends the mask in force, which raises BrowseError when the listing fails.
+    // entries and sends the mask in force, which raises FolderError when the listing
+    // fails.
     void setFilter(const QString &filter);
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
@@ -36,3 +39,5 @@ private:
     QString m_filter;
     QStringList m_masks;
 };
+
+} // namespace dunvari

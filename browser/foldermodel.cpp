@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <utility>
 
+namespace dunvari {
+
+FolderModel::FolderModel(const dunvari::FolderSystem &system, QObject *parent)
+    : QAbstractListModel(parent), m_system(system)
+{}
+
 void FolderModel::reset(const std::string &folder, NameList subfolders)
 {
     beginResetModel();
-    m_parts = dunvari::PathEntries(folder);
+    m_parts = m_system.PathEntries(folder);
     m_subfolders = std::move(subfolders);
     endResetModel();
 }
@@ -21,9 +27,9 @@ std::string FolderModel::folderAt(int row) const
         return {};
     std::string path = m_parts.front();
     for (std::size_t i = 1; i < m_parts.size() && i <= rows; ++i)
-        path = dunvari::JoinPath(path, m_parts[i]);
+        path = m_system.JoinPath(path, m_parts[i]);
     if (rows >= m_parts.size())
-        path = dunvari::JoinPath(path, m_subfolders.at(rows - m_parts.size()));
+        path = m_system.JoinPath(path, m_subfolders.at(rows - m_parts.size()));
     return path;
 }
 
@@ -61,3 +67,5 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
         return {};
     }
 }
+
+} // namespace dunvari

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace dunvari {
+
+class FolderSystem;
+
 // The folder list's entries: the path from the root down to the current folder, then the current
 // folder's subfolders.
 class FolderModel : public QAbstractListModel
@@ -17,7 +21,8 @@ class FolderModel : public QAbstractListModel
 public:
     static constexpr int DepthRole = Qt::UserRole;
 
-    using QAbstractListModel::QAbstractListModel;
+    // The path entries follow the system's path rules.
+    explicit FolderModel(const FolderSystem &system, QObject *parent = nullptr);
 
     // folder is an absolute path as bytes (UTF-8 on Windows).
     void reset(const std::string &folder, NameList subfolders);
@@ -29,7 +34,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    const FolderSystem &m_system;
     std::vector<std::string> m_parts;
     NameList m_subfolders;
     mutable std::vector<QIcon> m_pictures;
 };
+
+} // namespace dunvari

@@ -1,4 +1,6 @@
 #include "foldersystem.h"
+#include "foldersystem_p.h"
+#include "pathrules.h"
 #include "widetext_windows.h"
 
 #include <windows.h>
@@ -66,14 +68,29 @@ private:
     HANDLE m_handle;
 };
 
-FolderEntry EntryOf(const WIN32_FIND_DATAW &data)
+// Every entry of the folder, by one directory search: the program matches the patterns itself,
+// so a mask of many patterns costs one search. Where the system's matching goes further it is not
+// followed: no pattern matches a name by its short 8.3 form, letter case is folded for Latin,
+// Greek and Cyrillic only, "?" always takes one character where the system lets it take none at
+// a name's end or dot, and a pattern's trailing dots and blanks count.
+template <typename Visit> void SearchAll(const std::string &folder, Visit visit)
 {
-    FolderEntry entry;
-    entry.name = Utf8FromWide(data.cFileName);
-    entry.attributes = data.dwFileAttributes;
-    entry.size = static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
-                                           data.nFileSizeLow);
-    return entry;
+    WIN32_FIND_DATAW data{};
+    const HANDLE handle = FindFirstFileW(WideFromUtf8(JoinWindowsPath(folder, "*")).c_str(), &data);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+            return;
+        throw FolderError(static_cast<int>(error));
+    }
+    const SearchHandle closer(handle);
+    do {
+        const std::string name = Utf8FromWide(data.cFileName);
+        visit(FolderEntry{name, data.dwFileAttributes});
+    } while (FindNextFileW(handle, &data));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES)
+        throw FolderError(static_cast<int>(error));
 }
 
 class WindowsFolderSystem final : public FolderSystem
@@ -123,27 +140,6 @@ public:
         return drives;
     }
 
-    void Search(const std::string &pattern,
-                const std::function<bool(const FolderEntry &entry)> &visit) override
-    {
-        WIN32_FIND_DATAW data{};
-        const HANDLE handle = FindFirstFileW(WideFromUtf8(pattern).c_str(), &data);
-        if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
-                return;
-            throw FolderError(static_cast<int>(error));
-        }
-        const SearchHandle closer(handle);
-        do {
-            if (visit(EntryOf(data)))
-                return;
-        } while (FindNextFileW(handle, &data));
-        const DWORD error = GetLastError();
-        if (error != ERROR_NO_MORE_FILES)
-            throw FolderError(static_cast<int>(error));
-    }
-
     void SetWorkingFolder(const std::string &path) override
     {
         if (!SetCurrentDirectoryW(WideFromUtf8(path).c_str()))
@@ -153,16 +149,9 @@ public:
     FolderListing ReadListing(const std::string &folder, const std::string &mask,
                               bool withSubfolders) override
     {
-        return ListingBySearch(*this, folder, mask, withSubfolders);
-    }
-
-    NameList ReadSubfolders(const std::string &folder) override
-    {
-        NameList names;
-        for (const std::string &name : ListSubfolders(*this, folder))
-            names.append(name);
-        names.sort();
-        return names;
+        ListingBuilder listing(mask, withSubfolders);
+        SearchAll(folder, [&](const FolderEntry &entry) { listing.add(entry); });
+        return listing.take();
     }
 
     std::string WorkingFolder() override
@@ -180,45 +169,39 @@ public:
             folder.resize(length);
         }
     }
+
+    std::string JoinPath(std::string_view folder, std::string_view name) const override
+    {
+        return JoinWindowsPath(folder, name);
+    }
+
+    std::vector<std::string> PathEntries(std::string_view path) const override
+    {
+        return WindowsPathEntries(path);
+    }
+
+    bool SamePath(std::string_view a, std::string_view b) const override
+    {
+        // The file system's own case rule, which knows every script.
+        const std::wstring wideA = WideFromUtf8(a);
+        const std::wstring wideB = WideFromUtf8(b);
+        return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                    static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+    }
+
+    std::string DriveHolding(const std::vector<std::string> &drivePaths,
+                             std::string_view path) const override
+    {
+        return WindowsDriveHolding(drivePaths, path);
+    }
 };
 
 } // namespace
 
-FolderSystem &SystemFolderSystem()
+FolderSystem &RunningFolderSystem()
 {
     static WindowsFolderSystem system;
     return system;
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name)
-{
-    return JoinWindowsPath(folder, name);
-}
-
-std::vector<std::string> PathEntries(std::string_view path)
-{
-    return WindowsPathEntries(path);
-}
-
-bool SamePath(std::string_view a, std::string_view b)
-{
-    // The file system's own case rule, which knows every script.
-    const std::wstring wideA = WideFromUtf8(a);
-    const std::wstring wideB = WideFromUtf8(b);
-    return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
-                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
-}
-
-std::string DriveHolding(const std::vector<std::string> &drivePaths, std::string_view path)
-{
-    const std::string root = WindowsPathRoot(path);
-    if (root.size() != 3 || root[1] != ':')
-        return {};
-    for (const std::string &drive : drivePaths) {
-        if (drive.size() == 2 && drive[1] == ':' && SamePath(drive.substr(0, 1), root.substr(0, 1)))
-            return drive;
-    }
-    return {};
 }
 
 } // namespace dunvari

@@ -2,30 +2,32 @@
 
 #include "foldersystem.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
-struct Drive
-{
-    QString mountPoint;
-    QString text;
-    dunvari::DriveType kind;
-};
+namespace dunvari {
 
-// Where MountedDrives looks; tests replace these to describe a machine of their own.
+// The mount table as /proc/self/mountinfo gives it.
+std::string ReadMountTable();
+// Device path to volume label.
+std::map<std::string, std::string> ReadLabelsByDevice();
+bool ReadIsRemovable(const std::string &device);
+
+// Where the Linux folder system learns the mounted file systems; a test gives its own to
+// describe a machine of its own.
 struct MountSources
 {
-    std::string (*mountTable)();                            // as /proc/self/mountinfo
-    std::map<std::string, std::string> (*labelsByDevice)(); // device path to volume label
-    bool (*isRemovable)(const std::string &device);
+    std::string (*mountTable)() = &ReadMountTable;
+    std::map<std::string, std::string> (*labelsByDevice)() = &ReadLabelsByDevice;
+    bool (*isRemovable)(const std::string &device) = &ReadIsRemovable;
 };
-
-MountSources &MountCalls();
 
 // The mounted file systems that hold a user's files, in the order of their mount points; kernel
 // pseudo file systems are left out. Reads no removable medium.
-std::vector<Drive> MountedDrives();
+std::vector<DriveEntry> MountedDrives(const MountSources &sources);
+
+// Linux's folder system, its drives from the given mount sources.
+std::unique_ptr<FolderSystem> LinuxFolderSystem(MountSources sources = {});
+
+} // namespace dunvari

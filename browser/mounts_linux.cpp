@@ -14,7 +14,16 @@
 #include <string_view>
 #include <sys/stat.h>
 
+namespace dunvari {
+
 namespace {
+
+struct Drive
+{
+    QString mountPoint;
+    QString text;
+    DriveType kind;
+};
 
 struct MountLine
 {
@@ -41,14 +50,6 @@ std::string Unescape(std::string_view text)
     return result;
 }
 
-std::string ReadMountTable()
-{
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
-
 std::vector<MountLine> ParseMountTable(const std::string &table)
 {
     std::vector<MountLine> lines;
@@ -71,6 +72,16 @@ std::string RealPath(const std::string &path)
     std::string result(resolved);
     std::free(resolved);
     return result;
+}
+
+} // namespace
+
+std::string ReadMountTable()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
 }
 
 // Labels come from udev's by-label links, which name the label with \xNN escapes.
@@ -107,6 +118,8 @@ bool ReadIsRemovable(const std::string &device)
     return false;
 }
 
+namespace {
+
 bool UnderSystemFolder(const std::string &mountPoint)
 {
     for (const std::string_view folder :
@@ -139,15 +152,9 @@ QString LabelText(const std::string &label)
 
 } // namespace
 
-MountSources &MountCalls()
+std::vector<DriveEntry> MountedDrives(const MountSources &sources)
 {
-    static MountSources sources{&ReadMountTable, &ReadLabelsByDevice, &ReadIsRemovable};
-    return sources;
-}
-
-std::vector<Drive> MountedDrives()
-{
-    const std::vector<MountLine> lines = ParseMountTable(MountCalls().mountTable());
+    const std::vector<MountLine> lines = ParseMountTable(sources.mountTable());
     std::map<std::string, std::string> labels;
     bool labelsRead = false;
     // A later line for the same mount point hides the earlier one.
@@ -162,26 +169,26 @@ std::vector<Drive> MountedDrives()
         std::optional<Drive> drive;
         if (IsNetworkType(line.type)) {
             const QString source = QString::fromUtf8(line.source).toUpper();
-            drive = Drive{mountPoint, source.isEmpty() ? LabelText({}) : source,
-                          dunvari::DriveType::Network};
+            drive =
+                Drive{mountPoint, source.isEmpty() ? LabelText({}) : source, DriveType::Network};
         } else if (line.type == "tmpfs" || line.type == "ramfs") {
-            drive = Drive{mountPoint, LabelText({}), dunvari::DriveType::Ram};
+            drive = Drive{mountPoint, LabelText({}), DriveType::Ram};
         } else if (root || line.source.compare(0, 5, "/dev/") == 0) {
             const std::string device = RealPath(line.source);
             const bool optical = line.type == "iso9660" || line.type == "udf" ||
                                  device.compare(0, 7, "/dev/sr") == 0;
-            if (!optical && !root && MountCalls().isRemovable(device)) {
-                drive = Drive{mountPoint, {}, dunvari::DriveType::Removable};
+            if (!optical && !root && sources.isRemovable(device)) {
+                drive = Drive{mountPoint, {}, DriveType::Removable};
             } else if (root || IsFolder(line.mountPoint)) {
                 // Files bound over files (a container's /etc/hosts) are mounts too, but not drives.
                 if (!labelsRead) {
-                    labels = MountCalls().labelsByDevice();
+                    labels = sources.labelsByDevice();
                     labelsRead = true;
                 }
                 const auto label = labels.find(device);
                 drive = Drive{mountPoint,
                               LabelText(label == labels.end() ? std::string() : label->second),
-                              optical ? dunvari::DriveType::CdRom : dunvari::DriveType::Fixed};
+                              optical ? DriveType::CdRom : DriveType::Fixed};
             }
         }
         if (drive)
@@ -190,15 +197,15 @@ std::vector<Drive> MountedDrives()
             byMountPoint.erase(line.mountPoint);
     }
     if (byMountPoint.find("/") == byMountPoint.end())
-        byMountPoint.emplace("/",
-                             Drive{QStringLiteral("/"), LabelText({}), dunvari::DriveType::Fixed});
-    std::vector<Drive> drives;
+        byMountPoint.emplace("/", Drive{QStringLiteral("/"), LabelText({}), DriveType::Fixed});
+    std::vector<DriveEntry> drives;
     for (auto &[bytes, drive] : byMountPoint) {
-        if (!drive.text.isEmpty())
-            drive.text = drive.mountPoint + QLatin1Char(' ') + drive.text;
-        else
-            drive.text = drive.mountPoint;
-        drives.push_back(std::move(drive));
+        const QString text = drive.text.isEmpty()
+                                 ? drive.mountPoint
+                                 : drive.mountPoint + QLatin1Char(' ') + drive.text;
+        drives.push_back({bytes, drive.kind, PathToBytes(text)});
     }
     return drives;
 }
+
+} // namespace dunvari

@@ -1,6 +1,7 @@
 #include "namelist.h"
 
-#include "wildcard.h"
+#include "casefold.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +16,8 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+namespace dunvari {
 
 namespace {
 
@@ -108,10 +111,8 @@ template <typename Word> Word BigEndian(const char *bytes)
 // byte early on such a character, and takes one byte more at its end, folds as the name does.
 void PutPiece(std::string_view name, std::size_t from, Entry &entry)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
     std::size_t begin = from;
-    if (from > 0 && from < name.size() && byte(from - 1) >= 0xC2 && byte(from - 1) <= 0xDF &&
-        (byte(from) & 0xC0) == 0x80)
+    if (from > 0 && from < name.size() && DecodeUtf8(name, from - 1).length == 2)
         begin = from - 1;
     const std::size_t end = std::min(name.size(), from + kPiece + 1);
     // The piece itself starts at window[1].
@@ -130,7 +131,7 @@ void PutPiece(std::string_view name, std::size_t from, Entry &entry)
                     (((word + (0x80 - 'A') * ones) & ~(word + (0x7F - 'Z') * ones)) & highs) >> 2;
             std::memcpy(window, words, sizeof words);
         } else {
-            dunvari::FoldCaseInPlace(first, end - begin);
+            FoldCaseInPlace(first, end - begin);
         }
         const std::size_t length = std::min(kPiece, name.size() - std::min(from, name.size()));
         std::memset(window + 1 + length, 0, sizeof window - 1 - length);
@@ -317,3 +318,5 @@ std::size_t NameList::bytes() const
 {
     return m_text.capacity + (m_starts.capacity + m_order.capacity) * sizeof(std::uint32_t);
 }
+
+} // namespace dunvari

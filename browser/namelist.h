@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace dunvari {
+
 // Names kept in one byte buffer and shown in the order of their fold keys: a few bytes per name
 // beyond its text, so that a folder of a million files stays small, at its peak as well.
 class NameList
@@ -43,3 +45,5 @@ private:
     Buffer<std::uint32_t> m_order;
     std::size_t m_count = 0;
 };
+
+} // namespace dunvari

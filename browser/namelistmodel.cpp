@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace dunvari {
+
 void NameListModel::reset(NameList names)
 {
     beginResetModel();
@@ -22,3 +24,5 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
     // Invalid UTF-8 shows as replacement characters; the path keeps the real bytes.
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
+
+} // namespace dunvari

@@ -4,6 +4,8 @@
 
 #include <QAbstractListModel>
 
+namespace dunvari {
+
 // Shows a NameList; names become text only when a view asks for a visible row.
 class NameListModel : public QAbstractListModel
 {
@@ -21,3 +23,5 @@ public:
 private:
     NameList m_names;
 };
+
+} // namespace dunvari

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace dunvari {
+
+class FolderSystem;
+
 // File names are bytes; a byte that is not part of valid UTF-8 travels in a QString as the lone
 // surrogate U+DC80 + byte, so that a path read from the file system can be handed back unchanged.
 QString PathFromBytes(std::string_view bytes);
@@ -12,4 +16,6 @@ std::string PathToBytes(const QString &path);
 
 // The process's working folder, or empty when it was removed under the process: the first
 // listing then reports it.
-QString WorkingFolderAtStart();
+QString WorkingFolderAtStart(FolderSystem &system);
+
+} // namespace dunvari

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QTest>
 
+using namespace dunvari;
+
 namespace {
 
 QIcon picture()

@@ -1,93 +1,64 @@
+// The window: its design and wiring, its settings, and its browser, on a machine in memory under
+// Linux's and Windows' rules with a registry in memory.
 #include "application.h"
 #include "boxwatcher.h"
+#include "browsertest.h"
 #include "combobox.h"
-#include "directorycalls.h"
-#include "directorylistbox.h"
-#include "drivecombobox.h"
-#include "filelistbox.h"
-#include "filtercombobox.h"
 #include "fmain.h"
 #include "infolabel.h"
+#include "memoryregistry.h"
 #include "splitter.h"
 
 #include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTest>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+
+using namespace dunvari;
 
 namespace {
 
-const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                       "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n");
 const QString kInitialFilter =
     QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
+const std::string kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 
-QStringList infoBar(const TfmMain &window)
+// A machine in force with two files in the working folder, and a registry in memory.
+struct Setup
 {
-    return {window.laSpeedTitle->text(), window.laSpeedText->text(), window.laSizeTitle->text(),
-            window.laSizeText->text(),   window.laTimeTitle->text(), window.laTimeText->text()};
-}
-
-QStringList infoBar(const QString &speed, const QString &size, const QString &time)
-{
-    return {QStringLiteral(" Скорость: "),       speed, QStringLiteral(" размер: "), size,
-            QStringLiteral(" время загрузки: "), time};
-}
-
-// Clicks the file list entry with the given name, as a user would.
-void clickFile(FileListBox *files, const QString &name)
-{
-    const QModelIndexList found = files->model()->match(files->model()->index(0, 0),
-                                                        Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(name));
-    files->scrollTo(found.first());
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                      files->visualRect(found.first()).center());
-}
-
-std::string g_refused;
-
-// Root may enter any folder, so the refusal a user without permission meets is made here.
-int RefusingChangeDirectory(const char *path)
-{
-    if (g_refused == path) {
-        errno = EACCES;
-        return -1;
+    explicit Setup(Rules rules)
+        : machine(rules), registry(std::make_shared<MemoryRegistry::Tree>()),
+          inForce(machine.system)
+    {
+        machine.File("mebibyte.bin", 1048576);
+        machine.File("small.txt", 1536);
     }
-    return ::chdir(path);
-}
 
-int g_opens = 0;
-
-DIR *CountingOpenDirectory(const char *path)
-{
-    ++g_opens;
-    return ::opendir(path);
-}
-
-DIR *RefusingOpenDirectory(const char *path)
-{
-    if (g_refused == path) {
-        errno = EACCES;
-        return nullptr;
+    std::unique_ptr<TfmMain> Window()
+    {
+        return std::make_unique<TfmMain>(std::make_unique<MemoryRegistry>(registry),
+                                         machine.system);
     }
-    return ::opendir(path);
-}
+    void SetText(const std::string &name, const QString &text)
+    {
+        registry->Set(kKey, name, dunvari::kRegSz, text.toStdString());
+    }
+    void SetValue(const std::string &name, std::uint32_t type, const std::string &data)
+    {
+        registry->Set(kKey, name, type, data);
+    }
 
-// Puts the system's calls back however a test ends.
-struct CallsRestorer
-{
-    DirectoryCalls saved = Calls();
-    ~CallsRestorer() { Calls() = saved; }
+    Machine machine;
+    std::shared_ptr<MemoryRegistry::Tree> registry;
+    dunvari::FolderSystemOverride inForce;
 };
+
+void RulesColumnOnly()
+{
+    QTest::addColumn<Rules>("rules");
+    for (const Rules rules : kBothRules)
+        RulesRow(rules, "window");
+}
 
 } // namespace
 
@@ -95,53 +66,16 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
-private:
-    QTemporaryDir m_home;
-    QString m_registry;
-    QString m_startFolder;
-
-    void writeRegistry(const QString &values)
-    {
-        QFile file(m_registry);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write((kHeader + values).toUtf8());
-    }
-
-    QByteArray registryBytes() const
-    {
-        QFile file(m_registry);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    void makeFile(const QString &name, qint64 size)
-    {
-        QFile file(QDir(m_startFolder).filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(size));
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_home.isValid());
-        m_registry = m_home.filePath(QStringLiteral("config/registry.reg"));
-        qputenv("DUNVARI_REGISTRY", QFile::encodeName(m_registry));
-        m_startFolder = m_home.filePath(QStringLiteral("files"));
-        QVERIFY(QDir().mkpath(m_startFolder));
-        makeFile(QStringLiteral("mebibyte.bin"), 1048576);
-        makeFile(QStringLiteral("small.txt"), 1536);
-    }
-
-    void init()
-    {
-        QFile::remove(m_registry);
-        QVERIFY(QDir::setCurrent(m_startFolder));
-    }
-
+    void firstStartWithNoSettings_data() { RulesColumnOnly(); }
     void firstStartWithNoSettings()
     {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
         BoxWatcher watcher;
-        TfmMain window;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QVERIFY(setup.registry->keys.contains(kKey));
         QCOMPARE(window.windowTitle(), QStringLiteral("Dunvari"));
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Dunvari"));
         QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.21"));
@@ -150,19 +84,456 @@ private slots:
         QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("28800 бод"));
         QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Килобайты"));
         QCOMPARE(window.cbFilters->filter(), kInitialFilter);
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
 
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.cbDrivers));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
         QVERIFY(watcher.boxes.isEmpty());
-        QVERIFY(registryBytes().contains("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]"));
+    }
+
+    void browserShowsTheDrivesAndTheWorkingFolder_data()
+    {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<QStringList>("drives");
+        QTest::addColumn<QString>("drive");
+        QTest::addColumn<QStringList>("folders");
+        RulesRow(Rules::Linux, "mount points")
+            << QStringList({"/ [ROOTFS]", "/media/cdrom []", "/ram []"}) << "/ [ROOTFS]"
+            << QStringList({"/", "work", "Подпапка"});
+        RulesRow(Rules::Windows, "drive letters")
+            << QStringList({"A:", "C: [SYSTEM]", "D: []", "N: \\\\SERVER\\SHARE"}) << "C: [SYSTEM]"
+            << QStringList({"C:\\", "Work", "Подпапка"});
+    }
+
+    void browserShowsTheDrivesAndTheWorkingFolder()
+    {
+        QFETCH(Rules, rules);
+        QFETCH(QStringList, drives);
+        QFETCH(QString, drive);
+        QFETCH(QStringList, folders);
+        Setup setup(rules);
+        setup.machine.Folder("Подпапка");
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(ComboTexts(*window.cbDrivers), drives);
+        QCOMPARE(window.cbDrivers->currentText(), drive);
+        QCOMPARE(Texts(window.lbFolders->model()), folders);
+        QCOMPARE(window.lbFolders->directory(), setup.machine.Path(""));
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        QCOMPARE(Texts(window.lbFiles->model()), QStringList({"mebibyte.bin", "small.txt"}));
+    }
+
+    void choosingAFileSpeedAndUnitRecomputesTheBar_data() { RulesColumnOnly(); }
+    void choosingAFileSpeedAndUnitRecomputesTheBar()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
+        QCOMPARE(window.lbFiles->fileName(), setup.machine.Path("mebibyte.bin"));
+
+        window.cbDivisions->setFocus();
+        QTest::keyClick(window.cbDivisions, Qt::Key_Home);
+        QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Авто"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
+        QTest::keyClick(window.cbDivisions, Qt::Key_End);
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "0.00 Гб,", "00:04:51"));
+
+        window.cbSpeeds->setFocus();
+        QTest::keyClick(window.cbSpeeds, Qt::Key_Home);
+        QCOMPARE(InfoBar(window), InfoBar("1200 бод,", "0.00 Гб,", "01:56:31"));
+
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        QCOMPARE(window.laTimeText->text(), QStringLiteral("00:00:10"));
+        QVERIFY(watcher.boxes.isEmpty());
+    }
+
+    void selectingByKeyboardShowsTheEstimate_data() { RulesColumnOnly(); }
+    void selectingByKeyboardShowsTheEstimate()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.machine.File("Отчёт.txt", 2048);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
+        // The next name by the keyboard, one in another script after it.
+        window.lbFiles->setFocus();
+        QTest::keyClick(window.lbFiles, Qt::Key_Down);
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
+        QTest::keyClick(window.lbFiles, Qt::Key_End);
+        QCOMPARE(window.lbFiles->fileName(), setup.machine.Path("Отчёт.txt"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+        QVERIFY(watcher.boxes.isEmpty());
+    }
+
+    void storedSettingsChooseTheInitialEntries_data()
+    {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<QStringList>("descriptions");
+        for (const Rules rules : kBothRules) {
+            RulesRow(rules, "padded") << "  Текст|*.txt|Все|*.*  "
+                                      << "Текст|*.txt|Все|*.*" << QStringList({"Текст", "Все"});
+            RulesRow(rules, "Cyrillic descriptions")
+                << "Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*"
+                << "Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*"
+                << QStringList({"Тексты (*.txt)", "Все файлы (*.*)"});
+        }
+    }
+
+    void storedSettingsChooseTheInitialEntries()
+    {
+        QFETCH(Rules, rules);
+        QFETCH(QString, filters);
+        QFETCH(QString, trimmed);
+        QFETCH(QStringList, descriptions);
+        Setup setup(rules);
+        setup.machine.File("Отчёт.txt", 2048);
+        setup.SetText("Speed", " 57600");
+        setup.SetText("Division", "0");
+        setup.SetText("Accuracy", "1");
+        setup.SetText("Filters", filters);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("57600 бод"));
+        QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Авто"));
+        QCOMPARE(window.cbFilters->filter(), trimmed);
+        QCOMPARE(ComboTexts(*window.cbFilters), descriptions);
+        QCOMPARE(window.cbFilters->currentText(), descriptions.first());
+        QCOMPARE(window.lbFiles->mask(), QStringLiteral("*.txt"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(Texts(window.lbFiles->model()), QStringList({"small.txt", "Отчёт.txt"}));
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        QCOMPARE(InfoBar(window), InfoBar("57600 бод,", "1.5 Кб,", "00:00:00"));
+    }
+
+    void storedSpeed_data()
+    {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("boxes");
+        const std::uint32_t dword = 57600;
+        const QByteArray dwordData(reinterpret_cast<const char *>(&dword), sizeof dword);
+        for (const Rules rules : kBothRules) {
+            RulesRow(rules, "decimal text")
+                << int(dunvari::kRegSz) << QByteArray("57600") << "57600 бод" << QStringList();
+            RulesRow(rules, "hexadecimal text")
+                << int(dunvari::kRegSz) << QByteArray("$E100") << "57600 бод" << QStringList();
+            // A number is not the text the program keeps: it is refused, and nothing is chosen.
+            RulesRow(rules, "dword") << int(dunvari::kRegDword) << dwordData << QString()
+                                     << QStringList({"Invalid data type for 'Speed'"});
+        }
+    }
+
+    void storedSpeed()
+    {
+        QFETCH(Rules, rules);
+        QFETCH(int, type);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, boxes);
+        Setup setup(rules);
+        setup.SetValue("Speed", static_cast<std::uint32_t>(type), data.toStdString());
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QCOMPARE(watcher.texts(), boxes);
+        if (selected.isEmpty())
+            QCOMPARE(window.cbSpeeds->Selected(), -1);
+        else
+            QCOMPARE(window.cbSpeeds->currentText(), selected);
+    }
+
+    void aSpeedOffTheListIsReadAtEveryUpdate_data() { RulesColumnOnly(); }
+    void aSpeedOffTheListIsReadAtEveryUpdate()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.SetText("Speed", "33600");
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QCOMPARE(window.cbSpeeds->Selected(), -1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        QCOMPARE(window.laSpeedText->text(), QStringLiteral("33600 бод,"));
+        QCOMPARE(window.laTimeText->text(), QStringLiteral("00:04:10"));
+
+        setup.SetText("Speed", "56000");
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        QCOMPARE(window.laSpeedText->text(), QStringLiteral("56000 бод,"));
+    }
+
+    void filtersOfAWrongTypeStopTheCreation_data() { RulesColumnOnly(); }
+    void filtersOfAWrongTypeStopTheCreation()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.SetValue("Filters", dunvari::kRegMultiSz, std::string("A\0\0\0", 4));
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QCOMPARE(watcher.texts(), QStringList{"Invalid data type for 'Filters'"});
+        QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
+        QCOMPARE(window.cbSpeeds->count(), 10);
+        QCOMPARE(window.cbDivisions->count(), 5);
+        QCOMPARE(window.cbSpeeds->Selected(), -1);
+        QCOMPARE(window.cbDivisions->Selected(), -1);
+        QCOMPARE(window.cbFilters->filter(), kInitialFilter);
+        QCOMPARE(window.laSpeedText->text(), QStringLiteral("laSpeedText"));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
+        QCOMPARE(watcher.boxes.size(), 1);
+    }
+
+    void aSpeedOfAWrongTypeFailsUntilTheUserPicksOne_data() { RulesColumnOnly(); }
+    void aSpeedOfAWrongTypeFailsUntilTheUserPicksOne()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.SetValue("Speed", dunvari::kRegDword, std::string("\x00\xe1\x00\x00", 4));
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QCOMPARE(watcher.texts(), QStringList{"Invalid data type for 'Speed'"});
+        QCOMPARE(window.cbSpeeds->Selected(), -1);
+        QCOMPARE(window.cbDivisions->Selected(), -1);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(watcher.boxes.size(), 2);
+        QCOMPARE(watcher.boxes.last().text, QStringLiteral("Invalid data type for 'Speed'"));
+        QCOMPARE(InfoBar(window), InfoBar("laSpeedText", "laSizeText", "laTimeText"));
+
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        QCOMPARE(watcher.boxes.size(), 3);
+        QCOMPARE(window.laSpeedText->text(), QStringLiteral("laSpeedText"));
+
+        window.cbSpeeds->setFocus();
+        QTest::keyClick(window.cbSpeeds, Qt::Key_End);
+        QCOMPARE(watcher.boxes.size(), 3);
+        QCOMPARE(window.laSpeedText->text(), QStringLiteral("115200 бод,"));
+        // No unit is selected either, so the stored one counts: kilobytes by default.
+        QCOMPARE(window.laSizeText->text(), QStringLiteral("1 024.00 Кб,"));
+        QCOMPARE(window.laTimeText->text(), QStringLiteral("00:01:13"));
+    }
+
+    void anAccuracyOfAWrongTypeShowsTheFailureText_data() { RulesColumnOnly(); }
+    void anAccuracyOfAWrongTypeShowsTheFailureText()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.SetValue("Accuracy", dunvari::kRegDword, std::string("\x01\x00\x00\x00", 4));
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
+        QVERIFY(watcher.boxes.isEmpty());
+    }
+
+    void aFolderWithoutPermissionShowsTheFailureAndKeepsBothLists_data() { RulesColumnOnly(); }
+    void aFolderWithoutPermissionShowsTheFailureAndKeepsBothLists()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.machine.Folder("locked");
+        setup.machine.Deny("locked", FakeFolderSystem::At::Entering);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString folder = window.lbFolders->directory();
+        const int files = window.lbFiles->model()->rowCount();
+        const QModelIndexList found = window.lbFolders->model()->match(
+            window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        DoubleClickRow(window.lbFolders, found.first().row());
+        QCOMPARE(watcher.texts(), QStringList{"File access denied."});
+        QCOMPARE(window.lbFolders->directory(), folder);
+        QCOMPARE(window.lbFiles->directory(), folder);
+        QCOMPARE(window.lbFiles->model()->rowCount(), files);
+    }
+
+    void bothListsComeFromOneReadingOfTheFolder_data() { RulesColumnOnly(); }
+    void bothListsComeFromOneReadingOfTheFolder()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.machine.File("inner/inside.txt", 10);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(setup.machine.system.reads, 1);
+        const QAbstractItemModel *folders = window.lbFolders->model();
+        const QModelIndex inner = folders->index(folders->rowCount() - 1, 0);
+        QCOMPARE(inner.data().toString(), QStringLiteral("inner"));
+        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
+
+        DoubleClickRow(window.lbFolders, inner.row());
+        QCOMPARE(setup.machine.system.reads, 2);
+        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
+        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("inner"));
+    }
+
+    void aFolderThatCannotBeReadStillShowsTheWayOut_data() { RulesColumnOnly(); }
+    void aFolderThatCannotBeReadStillShowsTheWayOut()
+    {
+        QFETCH(Rules, rules);
+        Setup setup(rules);
+        setup.machine.Folder("unreadable");
+        setup.machine.StartIn("unreadable");
+        setup.machine.Deny("unreadable", FakeFolderSystem::At::Reading);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!watcher.boxes.isEmpty());
+        for (const QString &text : watcher.texts())
+            QCOMPARE(text, QStringLiteral("File access denied."));
+        const QAbstractItemModel *folders = window.lbFolders->model();
+        QVERIFY(folders->rowCount() > 2);
+        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
+                 QStringLiteral("unreadable"));
+        DoubleClickRow(window.lbFolders, folders->rowCount() - 2);
+        QCOMPARE(window.lbFolders->directory(), setup.machine.Path(""));
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
+    }
+
+    void failureAtStart_data()
+    {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("box");
+        RulesRow(Rules::Linux, "missing") << 2 << "File not found.";
+        RulesRow(Rules::Linux, "denied") << 13 << "File access denied.";
+        RulesRow(Rules::Linux, "no medium") << 123 << "I/O error 123.";
+        RulesRow(Rules::Windows, "code 2") << 2 << "File not found.";
+        RulesRow(Rules::Windows, "code 5") << 5 << "File access denied.";
+        RulesRow(Rules::Windows, "code 21") << 21 << "I/O error 21.";
+    }
+
+    // The working folder cannot be read: the failure box before the window shows, and the
+    // window opens with both lists empty below the folder's path. The failure left the first
+    // update before it wrote anything.
+    void failureAtStart()
+    {
+        QFETCH(Rules, rules);
+        QFETCH(int, code);
+        QFETCH(QString, box);
+        Setup setup(rules);
+        setup.machine.system.Fail(setup.machine.Bytes(""), code, FakeFolderSystem::At::Reading);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        QCOMPARE(watcher.texts(), QStringList{box});
+        QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!watcher.boxes.isEmpty());
+        for (const QString &text : watcher.texts())
+            QCOMPARE(text, box);
+        QCOMPARE(Texts(window.lbFolders->model()), setup.machine.Entries(setup.machine.Path("")));
+        QCOMPARE(window.lbFiles->model()->rowCount(), 0);
+        QCOMPARE(InfoBar(window), InfoBar("laSpeedText", "laSizeText", "laTimeText"));
+    }
+
+    void failureOnADriveChange_data()
+    {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("box");
+        RulesRow(Rules::Linux, "missing") << "/media/cdrom" << 2 << "File not found.";
+        RulesRow(Rules::Linux, "denied") << "/media/cdrom" << 13 << "File access denied.";
+        RulesRow(Rules::Linux, "no medium") << "/media/cdrom" << 123 << "I/O error 123.";
+        RulesRow(Rules::Windows, "code 2") << "D:\\" << 2 << "File not found.";
+        RulesRow(Rules::Windows, "code 5") << "D:\\" << 5 << "File access denied.";
+        RulesRow(Rules::Windows, "code 21") << "D:\\" << 21 << "I/O error 21.";
+    }
+
+    // The chooser shows the new drive, the lists stay, and the info bar is not touched.
+    void failureOnADriveChange()
+    {
+        QFETCH(Rules, rules);
+        QFETCH(QString, root);
+        QFETCH(int, code);
+        QFETCH(QString, box);
+        Setup setup(rules);
+        setup.machine.system.Fail(root.toStdString(), code);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        const QStringList folders = Texts(window.lbFolders->model());
+        window.cbDrivers->setFocus();
+        QTest::keyClick(window.cbDrivers, Qt::Key_Down);
+        QTRY_COMPARE(watcher.texts(), QStringList{box});
+        QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
+        QVERIFY(window.cbDrivers->currentText().startsWith(root.left(root.size() - 1)));
+        QCOMPARE(Texts(window.lbFolders->model()), folders);
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
+    }
+
+    // Selected, deleted and selected again: the name is no pattern for another file's size.
+    void aVanishedFileIsNotMeasuredThroughItsNameAsAPattern()
+    {
+        Setup setup(Rules::Linux);
+        setup.machine.File("star*", 2048);
+        setup.machine.File("starX", 1048576);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickFile(window.lbFiles, QStringLiteral("star*"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+        setup.machine.system.Remove(setup.machine.Bytes("star*"));
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        ClickFile(window.lbFiles, QStringLiteral("star*"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
+        // A path given as a pattern still measures what it matches.
+        window.UpdateInfo(setup.machine.Bytes("mebi*"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
     }
 
     void tabWalksTheControlsInOrder()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QList<QWidget *> order = {static_cast<QWidget *>(window.cbDrivers),
@@ -184,7 +555,9 @@ private slots:
 
     void controlsAreNamedAndSpeakable()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         const QList<QPair<QWidget *, QString>> fields = {
             {window.paNavigator, "paNavigator"}, {window.paDrivers, "paDrivers"},
             {window.cbDrivers, "cbDrivers"},     {window.paFolders, "paFolders"},
@@ -208,7 +581,9 @@ private slots:
 
     void theWindowKeepsItsLeastSize()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(100, 50);
@@ -225,7 +600,9 @@ private slots:
 
     void theWholeInfoBarLineFitsAtTheDesignedSize()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.laSizeText->setText(QStringLiteral("1 024.00 Кб,"));
@@ -248,7 +625,9 @@ private slots:
 
     void theSplitterSizesTheNavigator()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         window.resize(800, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -287,7 +666,9 @@ private slots:
 
     void onlyANavigatorWiderThanTheWindowScrollsSideways()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         window.resize(800, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -313,291 +694,35 @@ private slots:
         QCOMPARE(window.spVertical->geometry().right(), 579);
     }
 
-    void choosingAFileSpeedAndUnitRecomputesTheBar()
-    {
-        BoxWatcher watcher;
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
-
-        window.cbDivisions->setFocus();
-        QTest::keyClick(window.cbDivisions, Qt::Key_Home);
-        QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Авто"));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
-        QTest::keyClick(window.cbDivisions, Qt::Key_End);
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "0.00 Гб,", "00:04:51"));
-
-        window.cbSpeeds->setFocus();
-        QTest::keyClick(window.cbSpeeds, Qt::Key_Home);
-        QCOMPARE(infoBar(window), infoBar("1200 бод,", "0.00 Гб,", "01:56:31"));
-
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        QCOMPARE(window.laTimeText->text(), QStringLiteral("00:00:10"));
-        QVERIFY(watcher.boxes.isEmpty());
-    }
-
-    void aNameThatIsNotUtf8IsMeasured()
-    {
-        const QByteArray name = QFile::encodeName(m_startFolder) + "/bad\xff name.bin";
-        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::ftruncate(fd, 2048), 0);
-        ::close(fd);
-
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        clickFile(window.lbFiles, QStringLiteral("bad\uFFFD name.bin"));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
-        QCOMPARE(::unlink(name.constData()), 0);
-    }
-
-    void storedSettingsChooseTheInitialEntries()
-    {
-        writeRegistry(QStringLiteral("\"Speed\"=\" 57600\"\r\n\"Division\"=\"0\"\r\n"
-                                     "\"Accuracy\"=\"1\"\r\n"
-                                     "\"Filters\"=\"  Текст|*.txt|Все|*.*  \"\r\n"));
-        TfmMain window;
-        QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("57600 бод"));
-        QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Авто"));
-        QCOMPARE(window.cbFilters->filter(), QStringLiteral("Текст|*.txt|Все|*.*"));
-        QCOMPARE(window.cbFilters->currentText(), QStringLiteral("Текст"));
-        QCOMPARE(window.lbFiles->mask(), QStringLiteral("*.txt"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        QCOMPARE(infoBar(window), infoBar("57600 бод,", "1.5 Кб,", "00:00:00"));
-    }
-
-    void aSpeedOffTheListIsReadAtEveryUpdate()
-    {
-        writeRegistry(QStringLiteral("\"Speed\"=\"33600\"\r\n"));
-        TfmMain window;
-        QCOMPARE(window.cbSpeeds->Selected(), -1);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        QCOMPARE(window.laSpeedText->text(), QStringLiteral("33600 бод,"));
-        QCOMPARE(window.laTimeText->text(), QStringLiteral("00:04:10"));
-
-        writeRegistry(QStringLiteral("\"Speed\"=\"56000\"\r\n"));
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        QCOMPARE(window.laSpeedText->text(), QStringLiteral("56000 бод,"));
-    }
-
-    void filtersOfAWrongTypeStopTheCreation()
-    {
-        writeRegistry(QStringLiteral("\"Filters\"=hex(7):41,00,00,00\r\n"));
-        BoxWatcher watcher;
-        TfmMain window;
-        QCOMPARE(watcher.texts(), QStringList{"Invalid data type for 'Filters'"});
-        QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
-        QCOMPARE(window.cbSpeeds->count(), 10);
-        QCOMPARE(window.cbDivisions->count(), 5);
-        QCOMPARE(window.cbSpeeds->Selected(), -1);
-        QCOMPARE(window.cbDivisions->Selected(), -1);
-        QCOMPARE(window.cbFilters->filter(), kInitialFilter);
-        QCOMPARE(window.laSpeedText->text(), QStringLiteral("laSpeedText"));
-
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
-        QCOMPARE(watcher.boxes.size(), 1);
-    }
-
-    void aSpeedOfAWrongTypeFailsUntilTheUserPicksOne()
-    {
-        writeRegistry(QStringLiteral("\"Speed\"=dword:0000e100\r\n"));
-        BoxWatcher watcher;
-        TfmMain window;
-        QCOMPARE(watcher.texts(), QStringList{"Invalid data type for 'Speed'"});
-        QCOMPARE(window.cbSpeeds->Selected(), -1);
-        QCOMPARE(window.cbDivisions->Selected(), -1);
-
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_COMPARE(watcher.boxes.size(), 2);
-        QCOMPARE(watcher.boxes.last().text, QStringLiteral("Invalid data type for 'Speed'"));
-        QCOMPARE(infoBar(window), infoBar("laSpeedText", "laSizeText", "laTimeText"));
-
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        QCOMPARE(watcher.boxes.size(), 3);
-        QCOMPARE(window.laSpeedText->text(), QStringLiteral("laSpeedText"));
-
-        window.cbSpeeds->setFocus();
-        QTest::keyClick(window.cbSpeeds, Qt::Key_End);
-        QCOMPARE(watcher.boxes.size(), 3);
-        QCOMPARE(window.laSpeedText->text(), QStringLiteral("115200 бод,"));
-        // No unit is selected either, so the stored one counts: kilobytes by default.
-        QCOMPARE(window.laSizeText->text(), QStringLiteral("1 024.00 Кб,"));
-        QCOMPARE(window.laTimeText->text(), QStringLiteral("00:01:13"));
-    }
-
-    void anAccuracyOfAWrongTypeShowsTheFailureText()
-    {
-        writeRegistry(QStringLiteral("\"Accuracy\"=dword:00000001\r\n"));
-        BoxWatcher watcher;
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
-        QVERIFY(watcher.boxes.isEmpty());
-    }
-
     void aLocaleChangeTakesTheUsersSeparatorsAtTheNextUpdate()
     {
-        TfmMain window;
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1 024.00 Кб,"));
 
         Application::ApplyNumberFormat(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1 024.00 Кб,"));
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1.024,00 Кб,"));
 
         Application::ApplyNumberFormat(QLocale(QLocale::Russian, QLocale::Russia));
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1\u00a0024,00 Кб,"));
 
         // The system's announcement of a change reloads the user's own separators.
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(qApp, &change);
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        clickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
+        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         const QLocale user = QLocale::system();
         QCOMPARE(window.laSizeText->text(),
                  "1" + user.groupSeparator() + "024" + user.decimalPoint() + "00 Кб,");
-    }
-
-    void aFolderWithoutPermissionShowsTheFailureAndKeepsBothLists()
-    {
-        const QString locked = QDir(m_startFolder).canonicalPath() + "/locked";
-        QVERIFY(QDir().mkpath(locked));
-        g_refused = QFile::encodeName(locked).toStdString();
-        const auto change = Calls().changeDirectory;
-        Calls().changeDirectory = &RefusingChangeDirectory;
-
-        BoxWatcher watcher;
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        const QString folder = window.lbFolders->directory();
-        const int files = window.lbFiles->model()->rowCount();
-        const QModelIndexList found = window.lbFolders->model()->match(
-            window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        const QPoint entry = window.lbFolders->visualRect(found.first()).center();
-        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
-        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
-
-        Calls().changeDirectory = change;
-        QDir().rmdir(locked);
-        QCOMPARE(watcher.texts(), QStringList{"File access denied."});
-        QCOMPARE(window.lbFolders->directory(), folder);
-        QCOMPARE(window.lbFiles->directory(), folder);
-        QCOMPARE(window.lbFiles->model()->rowCount(), files);
-    }
-
-    void bothListsComeFromOneReadingOfTheFolder()
-    {
-        QVERIFY(QDir().mkpath(m_startFolder + "/inner"));
-        makeFile(QStringLiteral("inner/inside.txt"), 10);
-        const CallsRestorer restorer;
-        Calls().openDirectory = &CountingOpenDirectory;
-        g_opens = 0;
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(g_opens, 1);
-        const QAbstractItemModel *folders = window.lbFolders->model();
-        const QModelIndex inner = folders->index(folders->rowCount() - 1, 0);
-        QCOMPARE(inner.data().toString(), QStringLiteral("inner"));
-        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
-
-        const QPoint entry = window.lbFolders->visualRect(inner).center();
-        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
-        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, entry);
-        QCOMPARE(g_opens, 2);
-        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
-        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
-                 QStringLiteral("inner"));
-        QFile::remove(m_startFolder + "/inner/inside.txt");
-        QDir().rmdir(m_startFolder + "/inner");
-    }
-
-    void aFolderThatCannotBeReadStillShowsTheWayOut()
-    {
-        const QString start = QDir(m_startFolder).canonicalPath();
-        const QString locked = start + "/unreadable";
-        QVERIFY(QDir().mkpath(locked));
-        QVERIFY(QDir::setCurrent(locked));
-        g_refused = QFile::encodeName(locked).toStdString();
-        const CallsRestorer restorer;
-        Calls().openDirectory = &RefusingOpenDirectory;
-
-        BoxWatcher watcher;
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(!watcher.boxes.isEmpty());
-        for (const QString &text : watcher.texts())
-            QCOMPARE(text, QStringLiteral("File access denied."));
-        const QAbstractItemModel *folders = window.lbFolders->model();
-        QVERIFY(folders->rowCount() > 2);
-        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
-                 QStringLiteral("unreadable"));
-        const QPoint parent =
-            window.lbFolders->visualRect(folders->index(folders->rowCount() - 2, 0)).center();
-        QTest::mouseClick(window.lbFolders->viewport(), Qt::LeftButton, {}, parent);
-        QTest::mouseDClick(window.lbFolders->viewport(), Qt::LeftButton, {}, parent);
-        QDir().rmdir(locked);
-        QCOMPARE(window.lbFolders->directory(), start);
-        QCOMPARE(window.lbFiles->directory(), start);
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
-    }
-
-    // Selected, deleted and selected again: the name is no pattern for another file's size.
-    void aVanishedFileIsNotMeasuredThroughItsNameAsAPattern()
-    {
-        makeFile(QStringLiteral("star*"), 2048);
-        makeFile(QStringLiteral("starX"), 1048576);
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        clickFile(window.lbFiles, QStringLiteral("star*"));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
-        QVERIFY(QFile::remove(QDir(m_startFolder).filePath(QStringLiteral("star*"))));
-        clickFile(window.lbFiles, QStringLiteral("small.txt"));
-        clickFile(window.lbFiles, QStringLiteral("star*"));
-        QFile::remove(QDir(m_startFolder).filePath(QStringLiteral("starX")));
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", " --- ", " --- "));
-        // A path given as a pattern still measures what it matches.
-        window.UpdateInfo(QFile::encodeName(QDir(m_startFolder).filePath("mebi*")).toStdString());
-        QCOMPARE(infoBar(window), infoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
-    }
-
-    void closingWritesNothing()
-    {
-        writeRegistry(QStringLiteral("\"Speed\"=\"9600\"\r\n; a comment\r\n"));
-        const QByteArray before = registryBytes();
-        {
-            TfmMain window;
-            window.show();
-            QVERIFY(QTest::qWaitForWindowActive(&window));
-            clickFile(window.lbFiles, QStringLiteral("small.txt"));
-            QVERIFY(window.close());
-        }
-        QCOMPARE(registryBytes(), before);
     }
 };
 

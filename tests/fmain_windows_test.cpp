@@ -1,17 +1,13 @@
 // The window on Windows (Wine's in the project's runs): its settings in the user's real registry,
-// its browser on the real drives and folders.
+// its files in a real folder.
 #include "application.h"
 #include "boxwatcher.h"
+#include "browsertest.h"
 #include "combobox.h"
-#include "directorylistbox.h"
-#include "drivecombobox.h"
-#include "filelistbox.h"
-#include "filtercombobox.h"
 #include "fmain.h"
 #include "infolabel.h"
 #include "widetext_windows.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 #include <string>
@@ -90,71 +86,6 @@ QString CurrentFolder()
     wchar_t path[MAX_PATH + 1] = {};
     GetCurrentDirectoryW(MAX_PATH + 1, path);
     return FromWide(path);
-}
-
-// The chooser's text of each drive in use, read here from the system on its own: "C: [LABEL]"
-// for a fixed drive, the letter alone for a removable one.
-QStringList SystemDriveTexts()
-{
-    QStringList texts;
-    const DWORD drives = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i) {
-        if (!(drives & (1u << i)))
-            continue;
-        const QString letter = QChar(u'A' + i) + QStringLiteral(":");
-        const std::wstring root = ToWide(letter + QStringLiteral("\\"));
-        const UINT type = GetDriveTypeW(root.c_str());
-        if (type == DRIVE_REMOVABLE) {
-            texts.append(letter);
-            continue;
-        }
-        wchar_t label[MAX_PATH + 1] = {};
-        const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
-        GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr,
-                              0);
-        SetErrorMode(mode);
-        texts.append(letter + QStringLiteral(" [") + FromWide(label).toUpper() +
-                     QStringLiteral("]"));
-    }
-    return texts;
-}
-
-QStringList Texts(const QAbstractItemModel *model)
-{
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts.append(model->index(row, 0).data().toString());
-    return texts;
-}
-
-QStringList ComboTexts(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.append(box->itemText(i));
-    return texts;
-}
-
-QStringList InfoBar(const TfmMain &window)
-{
-    return {window.laSpeedTitle->text(), window.laSpeedText->text(), window.laSizeTitle->text(),
-            window.laSizeText->text(),   window.laTimeTitle->text(), window.laTimeText->text()};
-}
-
-QStringList InfoBar(const QString &speed, const QString &size, const QString &time)
-{
-    return {QStringLiteral(" Скорость: "),       speed, QStringLiteral(" размер: "), size,
-            QStringLiteral(" время загрузки: "), time};
-}
-
-void ClickFile(FileListBox *files, const QString &name)
-{
-    const QModelIndexList found = files->model()->match(files->model()->index(0, 0),
-                                                        Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(Texts(files->model()).join(QLatin1Char('|'))));
-    files->scrollTo(found.first());
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                      files->visualRect(found.first()).center());
 }
 
 } // namespace
@@ -249,7 +180,7 @@ private slots:
                  TextData(QStringLiteral("Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*")));
         BoxWatcher watcher;
         TfmMain window;
-        QCOMPARE(ComboTexts(window.cbFilters), QStringList({"Тексты (*.txt)", "Все файлы (*.*)"}));
+        QCOMPARE(ComboTexts(*window.cbFilters), QStringList({"Тексты (*.txt)", "Все файлы (*.*)"}));
         QCOMPARE(window.cbFilters->currentText(), QStringLiteral("Тексты (*.txt)"));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -288,50 +219,6 @@ private slots:
             QCOMPARE(window.cbSpeeds->Selected(), -1);
         else
             QCOMPARE(window.cbSpeeds->currentText(), selected);
-    }
-
-    void browserShowsTheDrivesAndTheWorkingFolder()
-    {
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        const QStringList drives = ComboTexts(window.cbDrivers);
-        QCOMPARE(drives, SystemDriveTexts());
-        const qsizetype c = drives.indexOf(QRegularExpression(QStringLiteral("^C: \\[.*\\]$")));
-        const qsizetype z = drives.indexOf(QRegularExpression(QStringLiteral("^Z: \\[.*\\]$")));
-        QVERIFY2(c >= 0 && z > c, qPrintable(drives.join(QLatin1Char('|'))));
-        QCOMPARE(window.cbDrivers->drive(), m_folder.left(2));
-        QCOMPARE(window.cbDrivers->currentText(), drives.at(window.cbDrivers->currentIndex()));
-        QVERIFY(window.cbDrivers->currentText().startsWith(m_folder.left(2)));
-
-        QStringList folders({m_folder.left(3)});
-        folders += m_folder.mid(3).split(QLatin1Char('\\'));
-        folders += QStringLiteral("Подпапка");
-        QCOMPARE(Texts(window.lbFolders->model()), folders);
-        QCOMPARE(window.lbFolders->directory(), m_folder);
-        QCOMPARE(window.lbFiles->directory(), m_folder);
-    }
-
-    void selectingAFileShowsItsEstimate()
-    {
-        BoxWatcher watcher;
-        TfmMain window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-
-        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
-        QCOMPARE(window.lbFiles->fileName(), m_folder + QStringLiteral("\\mebibyte.bin"));
-
-        // The next name by the keyboard, one in another script after it.
-        window.lbFiles->setFocus();
-        QTest::keyClick(window.lbFiles, Qt::Key_Down);
-        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
-        QTest::keyClick(window.lbFiles, Qt::Key_End);
-        QCOMPARE(window.lbFiles->fileName(), m_folder + QStringLiteral("\\Отчёт.txt"));
-        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
-        QVERIFY(watcher.boxes.isEmpty());
     }
 };
 

@@ -1,4 +1,8 @@
+// What the browser asks of any system, without one: the error and drive texts, which entries
+// are listed, both systems' path rules, and the listings built from a folder's entries.
+#include "fakefoldersystem.h"
 #include "foldersystem.h"
+#include "pathrules.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +95,7 @@ class ListedTest : public ::testing::TestWithParam<EntryCase>
 
 TEST_P(ListedTest, TakesPlainFilesAndVisibleFolders)
 {
-    const FolderEntry entry{GetParam().name, GetParam().attributes, 10};
+    const FolderEntry entry{GetParam().name, GetParam().attributes};
     EXPECT_EQ(IsListedFile(entry), GetParam().file);
     EXPECT_EQ(IsListedFolder(entry), GetParam().folder);
 }
@@ -143,103 +147,71 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"NoRoot", "Temp", "a.zip", "Temp\\a.zip", ""}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// A folder system that knows one folder and matches patterns as exact names or "*" alone.
-class FakeFolderSystem : public FolderSystem
-{
-public:
-    std::vector<DriveEntry> Drives() override { return {}; }
-    void Search(const std::string &pattern,
-                const std::function<bool(const FolderEntry &entry)> &visit) override
-    {
-        searches.push_back(pattern);
-        const std::size_t slash = pattern.rfind('\\');
-        if (pattern.substr(0, slash) != "C:\\Temp")
-            throw FolderError(3);
-        const std::string name = pattern.substr(slash + 1);
-        for (const FolderEntry &entry : entries)
-            if ((name == "*" || entry.name.ends_with(name.substr(1))) && visit(entry))
-                return;
-    }
-    void SetWorkingFolder(const std::string &) override {}
-    std::string WorkingFolder() override { return "C:\\Temp"; }
-    FolderListing ReadListing(const std::string &folder, const std::string &mask,
-                              bool withSubfolders) override
-    {
-        return ListingBySearch(*this, folder, mask, withSubfolders);
-    }
-    NameList ReadSubfolders(const std::string &folder) override
-    {
-        return ListingBySearch(*this, folder, {}, true).subfolders;
-    }
-
-    std::vector<FolderEntry> entries{{".", kAttributeFolder, 0},
-                                     {"..", kAttributeFolder, 0},
-                                     {"b.zip", kAttributeArchive, 1},
-                                     {"a.rar", 0, 2},
-                                     {"hidden.zip", kAttributeHidden, 3},
-                                     {"Sub", kAttributeFolder, 0},
-                                     {"Hid", kAttributeFolder | kAttributeHidden, 0}};
-    std::vector<std::string> searches;
-};
-
 using Names = std::vector<std::string>;
 
-struct MaskCase
-{
-    const char *label;
-    const char *mask;
-    Names names;
-    Names searches;
-};
-
-class ListFilesTest : public ::testing::TestWithParam<MaskCase>
-{};
-
-TEST_P(ListFilesTest, SearchesEachPatternInTurn)
-{
-    FakeFolderSystem system;
-    EXPECT_EQ(ListFiles(system, "C:\\Temp", GetParam().mask), GetParam().names);
-    EXPECT_EQ(system.searches, GetParam().searches);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Masks, ListFilesTest,
-    ::testing::Values(MaskCase{"Everything", "*", {"b.zip", "a.rar"}, {"C:\\Temp\\*"}},
-                      MaskCase{"TwoPatterns",
-                               "*.zip;*.rar",
-                               {"b.zip", "a.rar"},
-                               {"C:\\Temp\\*.zip", "C:\\Temp\\*.rar"}},
-                      MaskCase{"OverlappingPatternsListTwice",
-                               "*;*.zip",
-                               {"b.zip", "a.rar", "b.zip"},
-                               {"C:\\Temp\\*", "C:\\Temp\\*.zip"}},
-                      MaskCase{
-                          "EmptyPatternsMatchNothing", ";*.rar;", {"a.rar"}, {"C:\\Temp\\*.rar"}},
-                      MaskCase{"EmptyMask", "", {}, {}},
-                      MaskCase{"BlanksKept", " *.zip", {}, {"C:\\Temp\\ *.zip"}}),
-    [](const auto &info) { return std::string(info.param.label); });
-
-TEST(ListFolders, VisibleSubfoldersOnly)
-{
-    FakeFolderSystem system;
-    EXPECT_EQ(ListSubfolders(system, "C:\\Temp\\"), Names{"Sub"});
-    EXPECT_EQ(system.searches, Names{"C:\\Temp\\*"});
-}
-
-TEST(ListFolders, AFolderThatCannotBeSearchedRaises)
-{
-    FakeFolderSystem system;
-    EXPECT_THROW(ListFiles(system, "C:\\Gone", "*"), FolderError);
-    EXPECT_THROW(ListSubfolders(system, "C:\\Gone"), FolderError);
-}
-
-// NameList rows as texts, in the order shown.
 Names Rows(const NameList &list)
 {
     Names rows;
     for (std::size_t row = 0; row < list.size(); ++row)
         rows.emplace_back(list.at(row));
     return rows;
+}
+
+// One folder, C:\Temp, with a file of each kind; more entries where a test needs them.
+class ListingTest : public ::testing::Test
+{
+protected:
+    ListingTest()
+    {
+        system.AddDrive('C', DriveType::Fixed, "SYSTEM");
+        system.AddFile("C:\\Temp\\b.zip", 1, kAttributeArchive);
+        system.AddFile("C:\\Temp\\a.rar", 2);
+        system.AddFile("C:\\Temp\\hidden.zip", 3, kAttributeHidden);
+        system.AddFolder("C:\\Temp\\Sub");
+        system.AddFolder("C:\\Temp\\Hid", kAttributeHidden);
+    }
+
+    FakeFolderSystem system{Rules::Windows};
+};
+
+struct MaskCase
+{
+    const char *label;
+    const char *mask;
+    Names names;
+};
+
+class MaskTest : public ListingTest, public ::testing::WithParamInterface<MaskCase>
+{};
+
+// One reading of the folder, whatever the number of patterns.
+TEST_P(MaskTest, ListsEachPatternsFiles)
+{
+    EXPECT_EQ(Rows(system.ReadListing("C:\\Temp", GetParam().mask, false).files), GetParam().names);
+    EXPECT_EQ(system.reads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, MaskTest,
+    ::testing::Values(MaskCase{"Everything", "*", {"a.rar", "b.zip"}},
+                      MaskCase{"TwoPatterns", "*.zip;*.rar", {"a.rar", "b.zip"}},
+                      MaskCase{
+                          "OverlappingPatternsListTwice", "*;*.zip", {"a.rar", "b.zip", "b.zip"}},
+                      MaskCase{"EmptyPatternsMatchNothing", ";*.rar;", {"a.rar"}},
+                      MaskCase{"EmptyMask", "", {}}, MaskCase{"BlanksKept", " *.zip", {}}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(ListingTest, VisibleSubfoldersOnly)
+{
+    EXPECT_EQ(Rows(system.ReadSubfolders("C:\\Temp\\")), Names{"Sub"});
+    EXPECT_EQ(system.reads, 1);
+}
+
+TEST_F(ListingTest, AFolderThatCannotBeReadRaises)
+{
+    EXPECT_THROW(system.ReadListing("C:\\Gone", "*", false), FolderError);
+    EXPECT_THROW(system.ReadSubfolders("C:\\Gone"), FolderError);
+    EXPECT_THROW(system.ReadListing("C:\\Gone", "*", true), FolderError);
 }
 
 struct ListingCase
@@ -251,25 +223,24 @@ struct ListingCase
     Names subfolders;
 };
 
-class ListingBySearchTest : public ::testing::TestWithParam<ListingCase>
+class BothListsTest : public ListingTest, public ::testing::WithParamInterface<ListingCase>
 {};
 
-// One search of every name, the patterns matched by the program's matcher, both lists sorted.
-TEST_P(ListingBySearchTest, SearchesOnceAndMatchesEachPattern)
+// One reading of every name, the patterns matched by the program's matcher, both lists sorted.
+TEST_P(BothListsTest, ReadOnceAndMatchEachPattern)
 {
-    FakeFolderSystem system;
-    system.entries.push_back({"notes", kAttributeReadOnly, 4});
-    system.entries.push_back({"Archive", kAttributeFolder, 0});
-    system.entries.push_back({"sys.zip", kAttributeSystem, 5});
+    system.AddFile("C:\\Temp\\notes", 4, kAttributeReadOnly);
+    system.AddFolder("C:\\Temp\\Archive");
+    system.AddFile("C:\\Temp\\sys.zip", 5, kAttributeSystem);
     const FolderListing listing =
-        ListingBySearch(system, "C:\\Temp", GetParam().mask, GetParam().withSubfolders);
+        system.ReadListing("C:\\Temp", GetParam().mask, GetParam().withSubfolders);
     EXPECT_EQ(Rows(listing.files), GetParam().files);
     EXPECT_EQ(Rows(listing.subfolders), GetParam().subfolders);
-    EXPECT_EQ(system.searches, Names{"C:\\Temp\\*"});
+    EXPECT_EQ(system.reads, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Masks, ListingBySearchTest,
+    Masks, BothListsTest,
     ::testing::Values(
         ListingCase{
             "StarDotStarTakesNamesWithoutDot", "*.*", false, {"a.rar", "b.zip", "notes"}, {}},
@@ -283,12 +254,6 @@ INSTANTIATE_TEST_SUITE_P(
             "QuestionMarkIsOneCharacter", "?.zip;?otes;?.zi", false, {"b.zip", "notes"}, {}},
         ListingCase{"EmptyMaskSubfoldersOnly", "", true, {}, {"Archive", "Sub"}}),
     [](const auto &info) { return std::string(info.param.label); });
-
-TEST(ListingBySearch, AFolderThatCannotBeSearchedRaises)
-{
-    FakeFolderSystem system;
-    EXPECT_THROW(ListingBySearch(system, "C:\\Gone", "*", true), FolderError);
-}
 
 struct EntriesCase
 {
@@ -317,5 +282,50 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"\\\\SERVER\\SHARE", "Docs", "2024"}},
                       EntriesCase{"NoRoot", "Temp\\Sub", {}}),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST(LinuxPaths, JoinedWithOneSlash)
+{
+    EXPECT_EQ(JoinLinuxPath("/tmp", "a.zip"), "/tmp/a.zip");
+    EXPECT_EQ(JoinLinuxPath("/", "a.zip"), "/a.zip");
+    EXPECT_EQ(JoinLinuxPath("/tmp/", "a.zip"), "/tmp/a.zip");
+}
+
+TEST(LinuxPaths, EntriesFromTheRoot)
+{
+    EXPECT_EQ(LinuxPathEntries("/"), Names{"/"});
+    EXPECT_EQ(LinuxPathEntries("/home/user/Архив"), (Names{"/", "home", "user", "Архив"}));
+    EXPECT_EQ(LinuxPathEntries("/tmp/"), (Names{"/", "tmp"}));
+    // A working folder removed under the process still shows the root to climb back to.
+    EXPECT_EQ(LinuxPathEntries(""), Names{"/"});
+}
+
+TEST(LinuxPaths, DriveHoldingIsTheLongestMountPointAbove)
+{
+    const Names mounts{"/", "/media/usb", "/media/usb2", "/home"};
+    EXPECT_EQ(LinuxDriveHolding(mounts, "/media/usb/photos"), "/media/usb");
+    EXPECT_EQ(LinuxDriveHolding(mounts, "/media/usb2"), "/media/usb2");
+    EXPECT_EQ(LinuxDriveHolding(mounts, "/media/usb-stick"), "/");
+    EXPECT_EQ(LinuxDriveHolding(mounts, "/homework"), "/");
+    EXPECT_EQ(LinuxDriveHolding({"/media"}, "/tmp"), "");
+}
+
+TEST(WindowsPaths, DriveHoldingIsThePathsOwnLetter)
+{
+    const Names drives{"A:", "C:", "N:"};
+    EXPECT_EQ(WindowsDriveHolding(drives, "C:\\Temp"), "C:");
+    EXPECT_EQ(WindowsDriveHolding(drives, "c:\\temp"), "C:");
+    EXPECT_EQ(WindowsDriveHolding(drives, "N:\\"), "N:");
+    EXPECT_EQ(WindowsDriveHolding(drives, "D:\\Temp"), "");
+    EXPECT_EQ(WindowsDriveHolding(drives, "\\\\SERVER\\SHARE\\Docs"), "");
+}
+
+// Letter case tells two folders apart under Linux's rules only.
+TEST(SamePath, FollowsTheSystemsRules)
+{
+    EXPECT_TRUE(FakeFolderSystem(Rules::Linux).SamePath("/tmp/a", "/tmp/a"));
+    EXPECT_FALSE(FakeFolderSystem(Rules::Linux).SamePath("/tmp/a", "/tmp/A"));
+    EXPECT_TRUE(FakeFolderSystem(Rules::Windows).SamePath("C:\\Temp\\Архив", "c:\\TEMP\\архив"));
+    EXPECT_FALSE(FakeFolderSystem(Rules::Windows).SamePath("C:\\Temp", "C:\\Temp2"));
+}
 
 } // namespace

@@ -1,0 +1,69 @@
+// The pictures of the drive chooser and the folder list.
+#include "browserpictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dunvari;
+
+class BrowserPicturesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picturesHaveFallbacks();
+    void picturesComeFromTheUsersTheme();
+};
+
+void BrowserPicturesTest::picturesHaveFallbacks()
+{
+    for (const BrowserPicture picture :
+         {BrowserPicture::Floppy, BrowserPicture::Hard, BrowserPicture::Network,
+          BrowserPicture::Cdrom, BrowserPicture::Ram}) {
+        QVERIFY(!PictureFor(picture).pixmap(kDrivePictureSize).isNull());
+    }
+    for (const BrowserPicture picture : {BrowserPicture::OpenFolder, BrowserPicture::CurrentFolder,
+                                         BrowserPicture::ClosedFolder}) {
+        QVERIFY(!PictureFor(picture).pixmap(kFolderPictureSize).isNull());
+    }
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.png")));
+}
+
+void BrowserPicturesTest::picturesComeFromTheUsersTheme()
+{
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    QDir root(themes.path());
+    QVERIFY(root.mkpath("mine/16x16/devices"));
+    QFile index(root.filePath("mine/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Mine\nDirectories=16x16/devices\n\n"
+                "[16x16/devices]\nSize=16\nType=Fixed\n");
+    index.close();
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    QVERIFY(red.save(root.filePath("mine/16x16/devices/drive-harddisk.png")));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("mine");
+    const QImage hard = PictureFor(BrowserPicture::Hard).pixmap(16, 16).toImage();
+    const QImage floppy = PictureFor(BrowserPicture::Floppy).pixmap(16, 16).toImage();
+    QIcon::setThemeName("hicolor");
+    const QImage hardWithoutTheme = PictureFor(BrowserPicture::Hard).pixmap(16, 16).toImage();
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+
+    QCOMPARE(hard.pixelColor(8, 8), QColor(Qt::red));
+    // Names the theme lacks keep the program's own pictures.
+    QVERIFY(!floppy.isNull());
+    QVERIFY(floppy.pixelColor(8, 8) != QColor(Qt::red));
+    QVERIFY(hardWithoutTheme.pixelColor(8, 8) != QColor(Qt::red));
+}
+
+QTEST_MAIN(BrowserPicturesTest)
+#include "browserpictures_test.moc"

@@ -1,0 +1,228 @@
+// The drive chooser, on a machine in memory under Linux's rules (mount points) and Windows'
+// (drive letters).
+#include "browsertest.h"
+
+#include <QSignalSpy>
+
+using namespace dunvari;
+
+class DriveComboBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsTheDrives_data();
+    void listsTheDrives();
+    void choosingADriveMovesTheFolderList_data();
+    void choosingADriveMovesTheFolderList();
+    void failedChoiceKeepsTheNewEntry_data();
+    void failedChoiceKeepsTheNewEntry();
+    void followsTheFolderList_data();
+    void followsTheFolderList();
+};
+
+void DriveComboBoxTest::listsTheDrives_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("drive");
+    RulesRow(Rules::Linux, "mount points")
+        << QStringList({"/ [ROOTFS]", "/media/cdrom []", "/ram []"}) << "/";
+    RulesRow(Rules::Windows, "drive letters")
+        << QStringList({"A:", "C: [SYSTEM]", "D: []", "N: \\\\SERVER\\SHARE"}) << "C:";
+}
+
+// The working folder's drive is chosen.
+void DriveComboBoxTest::listsTheDrives()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, drive);
+    Machine machine(rules);
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    DriveComboBox drives;
+    QCOMPARE(ComboTexts(drives), texts);
+    QCOMPARE(drives.drive(), drive);
+    QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drive);
+    QVERIFY(drives.currentText().startsWith(drive));
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    QCOMPARE(drives.itemIcon(0).isNull(), false);
+}
+
+void DriveComboBoxTest::choosingADriveMovesTheFolderList_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("folder");
+    RulesRow(Rules::Linux, "a mount point") << "/ram"
+                                            << "/ram";
+    RulesRow(Rules::Windows, "a drive letter") << "N:"
+                                               << "N:\\";
+}
+
+void DriveComboBoxTest::choosingADriveMovesTheFolderList()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QString, chosen);
+    QFETCH(QString, folder);
+    Machine machine(rules);
+    machine.system.AddFile(machine.system.JoinPath(folder.toStdString(), "in-ram.txt"));
+    Browser browser(machine);
+    DriveComboBox &drives = browser.drives;
+    QCOMPARE(browser.files.fileName(), QString());
+    QSignalSpy changes(&browser.files, &FileListBox::changed);
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(drives.drive(), chosen);
+    QCOMPARE(browser.folders.directory(), folder);
+    QCOMPARE(browser.files.directory(), folder);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Texts(browser.files.model()), QStringList({"in-ram.txt"}));
+    // The same drive again does nothing.
+    PickEntry(drives, drives.count() - 1);
+    QCOMPARE(drives.drive(), chosen);
+    QCOMPARE(changes.count(), 1);
+}
+
+void DriveComboBoxTest::failedChoiceKeepsTheNewEntry_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    RulesRow(Rules::Linux, "no medium") << "/media/cdrom" << 123 << "I/O error 123";
+    RulesRow(Rules::Linux, "denied") << "/media/cdrom" << 13 << "File access denied";
+    RulesRow(Rules::Windows, "not ready") << "D:\\" << 21 << "I/O error 21";
+    RulesRow(Rules::Windows, "denied") << "D:\\" << 5 << "File access denied";
+    RulesRow(Rules::Windows, "missing") << "D:\\" << 2 << "File not found";
+}
+
+// The chooser holds the new drive while both lists keep the old folder; choosing the same entry
+// again does nothing.
+void DriveComboBoxTest::failedChoiceKeepsTheNewEntry()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QString, root);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    Machine machine(rules);
+    machine.system.Fail(root.toStdString(), code);
+    Browser browser(machine);
+    DriveComboBox &drives = browser.drives;
+    QCOMPARE(browser.files.fileName(), QString());
+    const int other = drives.currentIndex() + 1;
+    const QString otherDrive = drives.itemData(other).toString();
+    QSignalSpy failures(&drives, &DriveComboBox::failed);
+    QSignalSpy changes(&browser.files, &FileListBox::changed);
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_Down);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), message);
+    QCOMPARE(drives.drive(), otherDrive);
+    QCOMPARE(browser.folders.directory(), machine.Path(""));
+    QCOMPARE(browser.files.directory(), machine.Path(""));
+    QCOMPARE(drives.currentIndex(), other);
+    QCOMPARE(changes.count(), 0);
+    PickEntry(drives, other);
+    QCOMPARE(failures.count(), 1);
+}
+
+void DriveComboBoxTest::followsTheFolderList_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<bool>("failedChoiceFirst");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("startDrive");
+    QTest::addColumn<int>("upRow");
+    QTest::addColumn<QString>("up");
+    QTest::addColumn<QString>("upDrive");
+    QTest::addColumn<QString>("upText");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("failingKey");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("endDrive");
+    for (const bool failed : {false, true}) {
+        RulesRow(Rules::Linux, failed ? "after a failed choice" : "walking out of a mount")
+            << failed << "/ram/inner"
+            << "/ram" << 0 << "/"
+            << "/"
+            << "/ [ROOTFS]"
+            << "/media/cdrom" << int(Qt::Key_Up) << 123 << "/ram"
+            << "/ram";
+        RulesRow(Rules::Windows, failed ? "after a failed choice" : "walking up a drive")
+            << failed << "C:\\Work\\inner"
+            << "C:" << 1 << "C:\\Work"
+            << "C:"
+            << "C: [SYSTEM]"
+            << "D:" << int(Qt::Key_Down) << 21 << "N:\\"
+            << "N:";
+    }
+}
+
+// Mounts nest: walking up out of one enters another, and the chooser shows the one that holds
+// the folder, so choosing the first again brings the user back. A drive letter holds its own
+// folders, and after a failed choice the chooser shows the folder's drive again.
+void DriveComboBoxTest::followsTheFolderList()
+{
+    QFETCH(Rules, rules);
+    QFETCH(bool, failedChoiceFirst);
+    QFETCH(QString, start);
+    QFETCH(QString, startDrive);
+    QFETCH(int, upRow);
+    QFETCH(QString, up);
+    QFETCH(QString, upDrive);
+    QFETCH(QString, upText);
+    QFETCH(QString, failing);
+    QFETCH(int, failingKey);
+    QFETCH(int, code);
+    QFETCH(QString, end);
+    QFETCH(QString, endDrive);
+    Machine machine(rules);
+    machine.system.AddFile(machine.system.JoinPath(end.toStdString(), "in-ram.txt"));
+    machine.system.AddFolder(start.toStdString());
+    machine.system.StartIn(start.toStdString());
+    Browser browser(machine);
+    DriveComboBox &drives = browser.drives;
+    DirectoryListBox &folders = browser.folders;
+    FileListBox &files = browser.files;
+    QCOMPARE(files.fileName(), QString());
+    drives.show();
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QCOMPARE(drives.drive(), startDrive);
+    if (failedChoiceFirst) {
+        machine.system.Fail((machine.windows() ? failing + "\\" : failing).toStdString(), code);
+        drives.setFocus();
+        while (drives.itemData(drives.currentIndex()).toString() != failing)
+            QTest::keyClick(&drives, static_cast<Qt::Key>(failingKey));
+        QCOMPARE(drives.drive(), failing);
+        QCOMPARE(folders.directory(), start);
+        machine.system.ClearFailures();
+    }
+
+    QSignalSpy indexChanges(&drives, &QComboBox::currentIndexChanged);
+    ClickRow(&folders, upRow);
+    QTest::keyClick(&folders, Qt::Key_Return);
+    QCOMPARE(folders.directory(), up);
+    QCOMPARE(drives.drive(), upDrive);
+    QCOMPARE(drives.currentText(), upText);
+    QCOMPARE(indexChanges.count(), 0);
+
+    QSignalSpy changes(&files, &FileListBox::changed);
+    drives.setFocus();
+    QTest::keyClick(&drives, Qt::Key_End);
+    QCOMPARE(drives.drive(), endDrive);
+    QCOMPARE(folders.directory(), end);
+    QCOMPARE(files.directory(), end);
+    QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
+    QCOMPARE(changes.count(), 1);
+}
+
+QTEST_MAIN(DriveComboBoxTest)
+#include "drivecombobox_test.moc"

@@ -1,0 +1,533 @@
+// The file list, on a machine in memory under Linux's and Windows' rules.
+#include "browsertest.h"
+
+#include <QSignalSpy>
+
+using namespace dunvari;
+
+namespace {
+
+const QString kInitialFilter =
+    QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
+
+// The override cursor at the moment of a call, or -1 for none.
+int OverrideCursorShape()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor ? static_cast<int>(cursor->shape()) : -1;
+}
+
+void RulesColumnOnly()
+{
+    QTest::addColumn<Rules>("rules");
+    for (const Rules rules : kBothRules)
+        RulesRow(rules, "files");
+}
+
+} // namespace
+
+class FileListBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void constructionListsNothing_data() { RulesColumnOnly(); }
+    void constructionListsNothing();
+    void firstReadOfThePathListsOnce_data() { RulesColumnOnly(); }
+    void firstReadOfThePathListsOnce();
+    void selectedPath_data();
+    void selectedPath();
+    void plainFilesOnly_data() { RulesColumnOnly(); }
+    void plainFilesOnly();
+    void emptyListRaisesOneChange_data();
+    void emptyListRaisesOneChange();
+    void clickOnSelectedFileRaisesNothing_data() { RulesColumnOnly(); }
+    void clickOnSelectedFileRaisesNothing();
+    void keyboardMoveRaisesOneChange_data() { RulesColumnOnly(); }
+    void keyboardMoveRaisesOneChange();
+    void keyboardSelectsTheOnlyEntry_data();
+    void keyboardSelectsTheOnlyEntry();
+    void masks_data();
+    void masks();
+    void manyPatternsReadTheFolderOnce_data() { RulesColumnOnly(); }
+    void manyPatternsReadTheFolderOnce();
+    void sameFolderListsNothingAnew_data() { RulesColumnOnly(); }
+    void sameFolderListsNothingAnew();
+    void foldersDifferingInCase_data();
+    void foldersDifferingInCase();
+    void firstListingOnShowReportsRefusal_data() { RulesColumnOnly(); }
+    void firstListingOnShowReportsRefusal();
+    void refusedFolderRaisesAndKeepsEntries_data();
+    void refusedFolderRaisesAndKeepsEntries();
+    void busyCursorWhileListing_data();
+    void busyCursorWhileListing();
+};
+
+void FileListBoxTest::constructionListsNothing()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.txt");
+    Browser browser(machine);
+    QSignalSpy changes(&browser.files, &FileListBox::changed);
+    QCOMPARE(machine.system.reads, 0);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(browser.files.model()->rowCount(), 0);
+    QCOMPARE(browser.files.directory(), machine.Path(""));
+    QCOMPARE(browser.folders.directory(), machine.Path(""));
+    QCOMPARE(browser.files.mask(), QStringLiteral("*.*"));
+    QCOMPARE(browser.filters.filter(), kInitialFilter);
+}
+
+void FileListBoxTest::firstReadOfThePathListsOnce()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("b.txt");
+    machine.File("a.txt");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QStringList pathsSeenByHandler;
+    connect(&files, &FileListBox::changed, this,
+            [&] { pathsSeenByHandler.append(files.fileName()); });
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(pathsSeenByHandler, QStringList({QString()}));
+    QCOMPARE(Texts(files.model()), QStringList({"a.txt", "b.txt"}));
+    files.show();
+    QCOMPARE(changes.count(), 1);
+}
+
+void FileListBoxTest::selectedPath_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("selected");
+    RulesRow(Rules::Linux, "in a folder") << "/work/Temp"
+                                          << "/work/Temp/b.zip";
+    RulesRow(Rules::Linux, "at the root") << "/"
+                                          << "/b.zip";
+    RulesRow(Rules::Windows, "in a folder") << "C:\\Work\\Temp"
+                                            << "C:\\Work\\Temp\\b.zip";
+    RulesRow(Rules::Windows, "at the root") << "C:\\"
+                                            << "C:\\b.zip";
+    RulesRow(Rules::Windows, "in another script") << "C:\\Архив"
+                                                  << "C:\\Архив\\b.zip";
+}
+
+// The folder, one separator and the name, the root's own separator not doubled.
+void FileListBoxTest::selectedPath()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QString, folder);
+    QFETCH(QString, selected);
+    Machine machine(rules);
+    const std::string bytes = folder.toStdString();
+    machine.system.AddFolder(bytes);
+    machine.system.AddFile(machine.system.JoinPath(bytes, "a.zip"));
+    machine.system.AddFile(machine.system.JoinPath(bytes, "b.zip"));
+    machine.system.StartIn(bytes);
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QCOMPARE(files.directory(), folder);
+    QCOMPARE(Texts(files.model()).mid(0, 2), QStringList({"a.zip", "b.zip"}));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    ClickRow(&files, 1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), selected);
+}
+
+// Hidden and system files and folders never enter the list; read-only and archive files do,
+// names in any script too.
+void FileListBoxTest::plainFilesOnly()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("b.txt");
+    machine.File("a.zip", 0, dunvari::kAttributeReadOnly);
+    machine.File("Архив.zip", 0, dunvari::kAttributeArchive);
+    machine.HiddenFile("hidden.zip");
+    if (machine.windows())
+        machine.File("system.zip", 0, dunvari::kAttributeSystem);
+    machine.Folder("folder.zip");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.setMask(QStringLiteral("*.zip;*.*"));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.directory(), machine.Path(""));
+    QCOMPARE(Texts(files.model()),
+             QStringList({"a.zip", "a.zip", "b.txt", "Архив.zip", "Архив.zip"}));
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    ClickRow(&files, 3);
+    QCOMPARE(files.fileName(), machine.Path("Архив.zip"));
+}
+
+void FileListBoxTest::emptyListRaisesOneChange_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QString>("mask");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "empty folder") << QStringList() << QStringList() << "*.*";
+        RulesRow(rules, "mask matching nothing")
+            << QStringList({"a.txt", "b.doc"}) << QStringList() << "*.zip";
+        RulesRow(rules, "only hidden files") << QStringList() << QStringList({"profile"}) << "*.*";
+    }
+}
+
+void FileListBoxTest::emptyListRaisesOneChange()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, hidden);
+    QFETCH(QString, mask);
+    Machine machine(rules);
+    for (const QString &name : names)
+        machine.File(name);
+    for (const QString &name : hidden)
+        machine.HiddenFile(name);
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.setMask(mask);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.model()->rowCount(), 0);
+}
+
+void FileListBoxTest::clickOnSelectedFileRaisesNothing()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.txt");
+    machine.File("b.txt");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    ClickRow(&files, 0);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), machine.Path("a.txt"));
+    ClickRow(&files, 0);
+    ClickRow(&files, 0, Qt::ControlModifier);
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
+                      QPoint(5, files.viewport()->height() - 3));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), machine.Path("a.txt"));
+    ClickRow(&files, 1);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(files.fileName(), machine.Path("b.txt"));
+}
+
+void FileListBoxTest::keyboardMoveRaisesOneChange()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.txt");
+    machine.File("b.txt");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    ClickRow(&files, 0);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::keyClick(&files, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), machine.Path("b.txt"));
+    QTest::keyClick(&files, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+}
+
+void FileListBoxTest::keyboardSelectsTheOnlyEntry_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("key");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "down") << int(Qt::Key_Down);
+        RulesRow(rules, "up") << int(Qt::Key_Up);
+        RulesRow(rules, "end") << int(Qt::Key_End);
+        RulesRow(rules, "home") << int(Qt::Key_Home);
+    }
+}
+
+// The cursor already stands on the only entry, so the key cannot move it; it still selects.
+void FileListBoxTest::keyboardSelectsTheOnlyEntry()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, key);
+    Machine machine(rules);
+    machine.File("only.txt");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    files.setFocus();
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::keyClick(&files, static_cast<Qt::Key>(key));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), machine.Path("only.txt"));
+    QTest::keyClick(&files, static_cast<Qt::Key>(key));
+    QCOMPARE(changes.count(), 1);
+}
+
+void FileListBoxTest::masks_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("listed");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "archives")
+            << "*.zip;*.rar;*.arj" << QStringList({"a.ARJ", "b.zip", "c.rar", "D.ZIP", "e.RaR"});
+        RulesRow(rules, "overlapping patterns")
+            << "*.*;*.zip"
+            << QStringList({"a.ARJ", "b.zip", "b.zip", "c.rar", "D.ZIP", "D.ZIP", "e.RaR", "notes",
+                            "x.txt"});
+        RulesRow(rules, "blank belongs to the pattern")
+            << "*.zip; *.rar" << QStringList({"b.zip", "D.ZIP"});
+        RulesRow(rules, "empty patterns match nothing") << ";*.txt;" << QStringList({"x.txt"});
+        RulesRow(rules, "question mark")
+            << "?.*" << QStringList({"a.ARJ", "b.zip", "c.rar", "D.ZIP", "e.RaR", "x.txt"});
+        RulesRow(rules, "no extension by star dot star") << "notes.*" << QStringList({"notes"});
+    }
+}
+
+void FileListBoxTest::masks()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QString, mask);
+    QFETCH(QStringList, listed);
+    Machine machine(rules);
+    for (const char *name : {"x.txt", "D.ZIP", "c.rar", "a.ARJ", "b.zip", "e.RaR", "notes"})
+        machine.File(name);
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.setMask(mask);
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(Texts(files.model()), listed);
+}
+
+void FileListBoxTest::manyPatternsReadTheFolderOnce()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    for (const char *name : {"a.x007", "B.X500", "c.x999", "d.y001", "notes"})
+        machine.File(name);
+    machine.Folder("folder.x001");
+    QStringList patterns;
+    for (int i = 0; i < 1000; ++i)
+        patterns.append(QStringLiteral("*.x%1").arg(i, 3, 10, QLatin1Char('0')));
+    patterns += QStringList({"?.X500", "", "notes.*", "*"});
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    files.setMask(patterns.join(';'));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(machine.system.reads, 1);
+    QCOMPARE(Texts(files.model()), QStringList({"a.x007", "a.x007", "B.X500", "B.X500", "B.X500",
+                                                "c.x999", "c.x999", "d.y001", "notes", "notes"}));
+}
+
+void FileListBoxTest::sameFolderListsNothingAnew()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.Folder("one");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    files.setDirectory(machine.Path(""));
+    files.setMask(QStringLiteral("*.*"));
+    QCOMPARE(changes.count(), 0);
+    files.setDirectory(machine.Path("one"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.directory(), machine.Path("one"));
+    QCOMPARE(QString::fromStdString(machine.system.WorkingFolder()), machine.Path("one"));
+}
+
+void FileListBoxTest::foldersDifferingInCase_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QString>("directory");
+    RulesRow(Rules::Linux, "another folder") << true << 1 << "/work/A";
+    RulesRow(Rules::Windows, "the same folder in upper case") << true << 0 << "C:\\Work\\a";
+    RulesRow(Rules::Windows, "the same folder in lower case") << false << 0 << "C:\\Work\\a";
+}
+
+// On Linux "a" and "A" are two folders; on Windows they are one.
+void FileListBoxTest::foldersDifferingInCase()
+{
+    QFETCH(Rules, rules);
+    QFETCH(bool, upper);
+    QFETCH(int, changes);
+    QFETCH(QString, directory);
+    Machine machine(rules);
+    machine.Folder("a");
+    machine.File("A/inside.txt");
+    machine.StartIn("a");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changeSpy(&files, &FileListBox::changed);
+    const QString start = machine.Path("a");
+    files.setDirectory(upper ? start.left(start.size() - 1) + "A" : start.toLower());
+    QCOMPARE(changeSpy.count(), changes);
+    QCOMPARE(files.directory(), directory);
+    QCOMPARE(Texts(files.model()), QStringList({"inside.txt"}));
+}
+
+void FileListBoxTest::firstListingOnShowReportsRefusal()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.Folder("locked");
+    machine.StartIn("locked");
+    machine.Deny("locked");
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    DirectoryListBox folders;
+    FileListBox files;
+    folders.setFileList(&files);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QSignalSpy fileFailures(&files, &FileListBox::failed);
+    QSignalSpy folderFailures(&folders, &DirectoryListBox::failed);
+    files.show();
+    folders.show();
+    QCOMPARE(fileFailures.count(), 1);
+    QCOMPARE(fileFailures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QCOMPARE(folderFailures.count(), 1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 0);
+}
+
+void FileListBoxTest::refusedFolderRaisesAndKeepsEntries_data()
+{
+    // A code of 0 leaves the folder out instead: it is missing.
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("atRead");
+    QTest::addColumn<int>("raised");
+    QTest::addColumn<QString>("message");
+    constexpr int kEnoent = 2, kEacces = 13, kEio = 5, kEnomedium = 123;
+    RulesRow(Rules::Linux, "denied entering")
+        << kEacces << false << kEacces << "File access denied";
+    RulesRow(Rules::Linux, "denied reading") << kEacces << true << kEacces << "File access denied";
+    RulesRow(Rules::Linux, "stale mount") << kEio << false << kEio << "I/O error 5";
+    RulesRow(Rules::Linux, "no medium") << kEnomedium << true << kEnomedium << "I/O error 123";
+    RulesRow(Rules::Linux, "missing") << 0 << false << kEnoent << "File not found";
+    RulesRow(Rules::Windows, "denied entering") << 5 << false << 5 << "File access denied";
+    RulesRow(Rules::Windows, "denied reading") << 5 << true << 5 << "File access denied";
+    RulesRow(Rules::Windows, "not ready") << 21 << false << 21 << "I/O error 21";
+    RulesRow(Rules::Windows, "missing") << 0 << false << 2 << "File not found";
+}
+
+void FileListBoxTest::refusedFolderRaisesAndKeepsEntries()
+{
+    QFETCH(Rules, rules);
+    QFETCH(int, code);
+    QFETCH(bool, atRead);
+    QFETCH(int, raised);
+    QFETCH(QString, message);
+    Machine machine(rules);
+    machine.File("kept.txt");
+    if (code != 0) {
+        machine.File("locked/secret.txt");
+        machine.system.Fail(machine.Bytes("locked"), code,
+                            atRead ? FakeFolderSystem::At::Reading : FakeFolderSystem::At::Both);
+    }
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    FileListBox files;
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    try {
+        files.setDirectory(machine.Path("locked"));
+        QFAIL("no failure raised");
+    } catch (const dunvari::FolderError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(e.code(), raised);
+    }
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(files.directory(), machine.Path(""));
+    QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
+}
+
+void FileListBoxTest::busyCursorWhileListing_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("listing");
+    QTest::addColumn<bool>("refused");
+    for (const Rules rules : kBothRules) {
+        for (const char *listing :
+             {"first listing", "new mask", "opened folder", "folder list alone"}) {
+            QTest::addRow("%s: %s", RulesName(rules), listing) << rules << listing << false;
+            QTest::addRow("%s: %s refused", RulesName(rules), listing) << rules << listing << true;
+        }
+    }
+}
+
+// The wait cursor shows while a folder is read and is gone however the listing ends, before
+// any handler or failure box runs.
+void FileListBoxTest::busyCursorWhileListing()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QString, listing);
+    QFETCH(bool, refused);
+    Machine machine(rules);
+    machine.File("sub/inner.txt");
+    machine.File("top.txt");
+    QList<int> cursorsAtRead;
+    machine.system.onRead = [&] { cursorsAtRead.append(OverrideCursorShape()); };
+    const dunvari::FolderSystemOverride inForce(machine.system);
+    DirectoryListBox folders;
+    FileListBox files;
+    QList<int> cursorsAtSignals;
+    const auto record = [&] { cursorsAtSignals.append(OverrideCursorShape()); };
+    connect(&files, &FileListBox::changed, this, record);
+    connect(&folders, &DirectoryListBox::failed, this, record);
+    if (listing != "folder list alone")
+        folders.setFileList(&files);
+    if (listing == "new mask" || listing == "opened folder") {
+        QCOMPARE(files.fileName(), QString());
+        folders.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&folders));
+        cursorsAtRead.clear();
+        cursorsAtSignals.clear();
+    }
+    const QString folder = listing == "opened folder" ? machine.Path("sub") : machine.Path("");
+    if (refused)
+        machine.Deny(folder == machine.Path("") ? QString() : QStringLiteral("sub"),
+                     FakeFolderSystem::At::Reading);
+    try {
+        if (listing == "first listing")
+            files.fileName();
+        else if (listing == "new mask")
+            files.setMask(QStringLiteral("*.txt"));
+        else if (listing == "opened folder")
+            folders.setDirectory(folder);
+        else
+            folders.show();
+        QVERIFY(!refused || listing == "folder list alone");
+    } catch (const dunvari::FolderError &e) {
+        QVERIFY(refused);
+        QCOMPARE(e.code(), machine.windows() ? 5 : 13);
+    }
+    QVERIFY(!cursorsAtRead.isEmpty());
+    for (const int shape : std::as_const(cursorsAtRead))
+        QCOMPARE(shape, static_cast<int>(Qt::WaitCursor));
+    // A listing raises the change event, the folder list alone its failure.
+    QCOMPARE(cursorsAtSignals.isEmpty(), (listing == "folder list alone") != refused);
+    for (const int shape : std::as_const(cursorsAtSignals))
+        QCOMPARE(shape, -1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(FileListBoxTest)
+#include "filelistbox_test.moc"

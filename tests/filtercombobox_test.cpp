@@ -1,0 +1,199 @@
+// The filter chooser: its entries from a filter text, and the masks it sends the file list, on a
+// machine in memory under Linux's and Windows' rules.
+#include "browsertest.h"
+
+#include <QSignalSpy>
+
+using namespace dunvari;
+
+namespace {
+
+const QString kInitialFilter =
+    QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
+
+void RulesColumnOnly()
+{
+    QTest::addColumn<Rules>("rules");
+    for (const Rules rules : kBothRules)
+        RulesRow(rules, "filters");
+}
+
+} // namespace
+
+class FilterComboBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filterText_data();
+    void filterText();
+    void sameMaskListsNothingAnew_data() { RulesColumnOnly(); }
+    void sameMaskListsNothingAnew();
+    void maskDifferingInCaseListsAnew_data() { RulesColumnOnly(); }
+    void maskDifferingInCaseListsAnew();
+    void emptyMaskEmptiesTheList_data() { RulesColumnOnly(); }
+    void emptyMaskEmptiesTheList();
+    void storedFiltersAppliedAtStart_data() { RulesColumnOnly(); }
+    void storedFiltersAppliedAtStart();
+    void storedFiltersEqualToInitialChangeNothing_data();
+    void storedFiltersEqualToInitialChangeNothing();
+    void filterWithoutEntriesGivesEveryName_data() { RulesColumnOnly(); }
+    void filterWithoutEntriesGivesEveryName();
+};
+
+void FilterComboBoxTest::filterText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QStringList>("masks");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("initial") << kInitialFilter
+                             << QStringList({"Все файлы (*.*)", "Архивы (*.zip; *.rar; *.arj)"})
+                             << QStringList({"*.*", "*.zip;*.rar;*.arj"}) << "*.*";
+    QTest::newRow("empty") << "" << QStringList() << QStringList() << "*.*";
+    QTest::newRow("blanks only") << "   " << QStringList() << QStringList() << "*.*";
+    QTest::newRow("no bar") << "Text files *.txt" << QStringList() << QStringList() << "*.*";
+    QTest::newRow("description at the end dropped")
+        << "Text|*.txt|Lonely" << QStringList({"Text"}) << QStringList({"*.txt"}) << "*.txt";
+    QTest::newRow("description with empty mask")
+        << "Text|*.txt|Nothing|" << QStringList({"Text", "Nothing"}) << QStringList({"*.txt", ""})
+        << "*.txt";
+    QTest::newRow("blanks kept") << " A | *.a ;*.b" << QStringList({" A "})
+                                 << QStringList({" *.a ;*.b"}) << " *.a ;*.b";
+    QTest::newRow("bars only") << "||" << QStringList({""}) << QStringList({""}) << "";
+}
+
+void FilterComboBoxTest::filterText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, masks);
+    QFETCH(QString, mask);
+    FilterComboBox filters;
+    filters.setFilter(QStringLiteral("x|y"));
+    filters.setFilter(text);
+    QCOMPARE(filters.filter(), text);
+    QCOMPARE(ComboTexts(filters), descriptions);
+    QCOMPARE(filters.masks(), masks);
+    QCOMPARE(filters.currentIndex(), descriptions.isEmpty() ? -1 : 0);
+    QCOMPARE(filters.mask(), mask);
+}
+
+void FilterComboBoxTest::sameMaskListsNothingAnew()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.zip");
+    Browser browser(machine);
+    FilterComboBox &filters = browser.filters;
+    FileListBox &files = browser.files;
+    filters.setFilter(QStringLiteral("Zip|*.zip|Also zip|*.zip|All|*.*"));
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    filters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filters));
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(filters.currentIndex(), 1);
+    QCOMPARE(changes.count(), 0);
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.mask(), QStringLiteral("*.*"));
+}
+
+void FilterComboBoxTest::maskDifferingInCaseListsAnew()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.zip");
+    Browser browser(machine);
+    FilterComboBox &filters = browser.filters;
+    FileListBox &files = browser.files;
+    filters.setFilter(QStringLiteral("Zip|*.zip|ZIP|*.ZIP"));
+    QCOMPARE(files.fileName(), QString());
+    QSignalSpy changes(&files, &FileListBox::changed);
+    filters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filters));
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.mask(), QStringLiteral("*.ZIP"));
+    QCOMPARE(Texts(files.model()), QStringList({"a.zip"}));
+}
+
+void FilterComboBoxTest::emptyMaskEmptiesTheList()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.zip");
+    Browser browser(machine);
+    FilterComboBox &filters = browser.filters;
+    FileListBox &files = browser.files;
+    filters.setFilter(QStringLiteral("All|*.*|Nothing|"));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.model()->rowCount(), 1);
+    filters.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&filters));
+    QSignalSpy changes(&files, &FileListBox::changed);
+    QTest::keyClick(&filters, Qt::Key_Down);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.model()->rowCount(), 0);
+}
+
+void FilterComboBoxTest::storedFiltersAppliedAtStart()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.zip");
+    machine.File("b.txt");
+    Browser browser(machine);
+    FilterComboBox &filters = browser.filters;
+    FileListBox &files = browser.files;
+    QSignalSpy changes(&files, &FileListBox::changed);
+    filters.setFilter(QStringLiteral("Text|*.txt|Zip|*.zip"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(machine.system.reads, 0);
+    QCOMPARE(filters.currentIndex(), 0);
+    QCOMPARE(filters.currentText(), QStringLiteral("Text"));
+    QCOMPARE(files.mask(), QStringLiteral("*.txt"));
+    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(Texts(files.model()), QStringList({"b.txt"}));
+}
+
+void FilterComboBoxTest::storedFiltersEqualToInitialChangeNothing_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("stored");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "same") << kInitialFilter;
+        RulesRow(rules, "other letter case") << kInitialFilter.toUpper();
+    }
+}
+
+void FilterComboBoxTest::storedFiltersEqualToInitialChangeNothing()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QString, stored);
+    Machine machine(rules);
+    Browser browser(machine);
+    browser.filters.setCurrentIndex(1);
+    browser.filters.setFilter(stored);
+    QCOMPARE(browser.filters.filter(), kInitialFilter);
+    QCOMPARE(browser.filters.currentIndex(), 1);
+    QCOMPARE(browser.files.mask(), QStringLiteral("*.*"));
+}
+
+void FilterComboBoxTest::filterWithoutEntriesGivesEveryName()
+{
+    QFETCH(Rules, rules);
+    Machine machine(rules);
+    machine.File("a.zip");
+    Browser browser(machine);
+    browser.filters.setFilter(QStringLiteral("Zip|*.zip"));
+    QCOMPARE(browser.files.mask(), QStringLiteral("*.zip"));
+    browser.filters.setFilter(QString());
+    QCOMPARE(browser.filters.count(), 0);
+    QCOMPARE(browser.files.mask(), QStringLiteral("*.*"));
+}
+
+QTEST_MAIN(FilterComboBoxTest)
+#include "filtercombobox_test.moc"

@@ -1,0 +1,119 @@
+// The window on Linux's own registry file and file system.
+#include "application.h"
+#include "boxwatcher.h"
+#include "browsertest.h"
+#include "fmain.h"
+#include "infolabel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace dunvari;
+
+namespace {
+
+const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                       "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n");
+
+} // namespace
+
+class MainWindowLinuxTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_registry;
+    QString m_startFolder;
+
+    void writeRegistry(const QString &values)
+    {
+        QFile file(m_registry);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((kHeader + values).toUtf8());
+    }
+
+    QByteArray registryBytes() const
+    {
+        QFile file(m_registry);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    void makeFile(const QString &name, qint64 size)
+    {
+        QFile file(QDir(m_startFolder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        m_registry = m_home.filePath(QStringLiteral("config/registry.reg"));
+        qputenv("DUNVARI_REGISTRY", QFile::encodeName(m_registry));
+        m_startFolder = m_home.filePath(QStringLiteral("files"));
+        QVERIFY(QDir().mkpath(m_startFolder));
+        makeFile(QStringLiteral("mebibyte.bin"), 1048576);
+        makeFile(QStringLiteral("small.txt"), 1536);
+    }
+
+    void init()
+    {
+        QFile::remove(m_registry);
+        QVERIFY(QDir::setCurrent(m_startFolder));
+    }
+
+    void firstStartCreatesTheKeyInTheRegistryFile()
+    {
+        BoxWatcher watcher;
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
+        QVERIFY(watcher.boxes.isEmpty());
+        QVERIFY(registryBytes().contains("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]"));
+    }
+
+    void aNameThatIsNotUtf8IsMeasured()
+    {
+        const QByteArray name = QFile::encodeName(m_startFolder) + "/bad\xff name.bin";
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, 2048), 0);
+        ::close(fd);
+
+        TfmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickFile(window.lbFiles, QStringLiteral("bad\uFFFD name.bin"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+        QCOMPARE(::unlink(name.constData()), 0);
+    }
+
+    void closingWritesNothing()
+    {
+        writeRegistry(QStringLiteral("\"Speed\"=\"9600\"\r\n; a comment\r\n"));
+        const QByteArray before = registryBytes();
+        {
+            TfmMain window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            ClickFile(window.lbFiles, QStringLiteral("small.txt"));
+            QVERIFY(window.close());
+        }
+        QCOMPARE(registryBytes(), before);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    MainWindowLinuxTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "fmain_linux_test.moc"

@@ -1,0 +1,132 @@
+// The drives of Linux: the mount table read into the drive chooser's entries.
+#include "browsertest.h"
+#include "mounts.h"
+#include "pathcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace dunvari;
+
+namespace {
+
+std::string g_mountTable;
+
+std::string FakeMountTable()
+{
+    return g_mountTable;
+}
+
+std::map<std::string, std::string> FakeLabels()
+{
+    return {{"/dev/sda1", "rootfs"}, {"/dev/sda2", "Data"}, {"/dev/sr0", "Ubuntu 24"}};
+}
+
+bool FakeRemovable(const std::string &device)
+{
+    return device == "/dev/sdb1";
+}
+
+// A machine's mounts below root, whose folders exist.
+dunvari::MountSources FakeMounts(const QString &root)
+{
+    for (const char *folder :
+         {"media/usb", "mnt/share", "media/cdrom", "ram", "data disk", "nfs", "work"})
+        QDir(root).mkpath(folder);
+    QFile hosts(root + "/hosts");
+    hosts.open(QIODevice::WriteOnly);
+    g_mountTable = QStringLiteral("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                  "23 22 0:21 / /proc rw - proc proc rw\n"
+                                  "24 22 0:22 / /sys rw - sysfs sysfs rw\n"
+                                  "25 24 0:23 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                                  "26 22 0:5 / /dev rw - devtmpfs udev rw\n"
+                                  "27 22 0:25 / /run rw - tmpfs tmpfs rw\n"
+                                  "28 22 8:17 / %1/media/usb rw - vfat /dev/sdb1 rw\n"
+                                  "29 22 0:40 / %1/mnt/share rw - cifs //server/Share rw\n"
+                                  "30 22 11:0 / %1/media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                                  "31 22 0:41 / %1/ram rw - tmpfs tmpfs rw\n"
+                                  "32 22 8:2 / %1/data\\040disk rw - ext4 /dev/sda2 rw\n"
+                                  "33 22 8:1 /etc/hosts %1/hosts rw - ext4 /dev/sda1 rw\n"
+                                  "34 22 0:42 / %1/nfs rw - nfs4 fileserver:/export/home rw\n"
+                                  "35 22 0:43 / %1/gone rw - ext4 /dev/sda3 rw\n"
+                                  "36 22 0:44 / %1/gone rw - proc proc rw\n")
+                       .arg(root)
+                       .toStdString();
+    return {&FakeMountTable, &FakeLabels, &FakeRemovable};
+}
+
+} // namespace
+
+class MountsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void driveChooserOffersMounts();
+    void drivesFromMountTable();
+
+private:
+    QTemporaryDir *m_temp = nullptr;
+    QString m_root;
+    QString m_startFolder;
+};
+
+void MountsTest::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_temp = new QTemporaryDir;
+    QVERIFY(m_temp->isValid());
+    m_root = QDir(m_temp->path()).canonicalPath();
+    QVERIFY(QDir::setCurrent(m_root));
+}
+
+void MountsTest::cleanup()
+{
+    QDir::setCurrent(m_startFolder);
+    delete m_temp;
+    m_temp = nullptr;
+}
+
+void MountsTest::driveChooserOffersMounts()
+{
+    DriveComboBox drives;
+    const QStringList texts = ComboTexts(drives);
+    QVERIFY(!texts.isEmpty());
+    QVERIFY2(texts.first().startsWith(QStringLiteral("/ [")), qPrintable(texts.first()));
+    for (const QString &text : texts) {
+        QVERIFY2(!text.startsWith(QStringLiteral("/proc")) &&
+                     !text.startsWith(QStringLiteral("/sys")),
+                 qPrintable(text));
+    }
+    QVERIFY(!drives.drive().isEmpty());
+    QVERIFY(m_root.startsWith(drives.drive()));
+    QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drives.drive());
+}
+
+void MountsTest::drivesFromMountTable()
+{
+    const std::vector<dunvari::DriveEntry> drives =
+        dunvari::LinuxFolderSystem(FakeMounts(m_root))->Drives();
+    QStringList texts;
+    QList<int> kinds;
+    for (const dunvari::DriveEntry &drive : drives) {
+        texts.append(PathFromBytes(drive.text));
+        kinds.append(static_cast<int>(drive.type));
+    }
+    QCOMPARE(texts, QStringList({"/ [ROOTFS]", m_root + "/data disk [DATA]",
+                                 m_root + "/media/cdrom [UBUNTU 24]", m_root + "/media/usb",
+                                 m_root + "/mnt/share //SERVER/SHARE",
+                                 m_root + "/nfs FILESERVER:/EXPORT/HOME", m_root + "/ram []"}));
+    QCOMPARE(kinds, QList<int>({int(dunvari::DriveType::Fixed), int(dunvari::DriveType::Fixed),
+                                int(dunvari::DriveType::CdRom), int(dunvari::DriveType::Removable),
+                                int(dunvari::DriveType::Network), int(dunvari::DriveType::Network),
+                                int(dunvari::DriveType::Ram)}));
+    QCOMPARE(PathFromBytes(drives[1].path), m_root + "/data disk");
+}
+
+QTEST_MAIN(MountsTest)
+#include "mounts_linux_test.moc"

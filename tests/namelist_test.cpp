@@ -1,0 +1,86 @@
+// The names of the lists and their order.
+#include "casefold.h"
+#include "namelist.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace dunvari;
+
+namespace {
+
+// The order of the lists: names by their fold keys, names with equal keys by their bytes.
+bool ListedBefore(const std::string &a, const std::string &b)
+{
+    const std::string keyA = dunvari::FoldCase(a);
+    const std::string keyB = dunvari::FoldCase(b);
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+QList<QByteArray> Sorted(const std::vector<std::string> &names)
+{
+    NameList list;
+    for (const std::string &name : names)
+        list.append(name);
+    list.sort();
+    QList<QByteArray> sorted;
+    for (std::size_t row = 0; row < list.size(); ++row)
+        sorted.append(QByteArray(list.at(row).data(), static_cast<qsizetype>(list.at(row).size())));
+    return sorted;
+}
+
+} // namespace
+
+class NameListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sortsWithoutRegardToCase();
+    void sortAgreesWithFoldKeysOnManyNames();
+};
+
+void NameListTest::sortsWithoutRegardToCase()
+{
+    NameList names;
+    for (const char *name : {"b.txt", "A.txt", "a.txt", "C.TXT", "Ärger", "ä", "Б", "а", "10", "9"})
+        names.append(name);
+    names.sort();
+    QStringList sorted;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        sorted.append(
+            QString::fromUtf8(names.at(i).data(), static_cast<qsizetype>(names.at(i).size())));
+    QCOMPARE(sorted,
+             QStringList({"10", "9", "A.txt", "a.txt", "b.txt", "C.TXT", "ä", "Ärger", "а", "Б"}));
+}
+
+void NameListTest::sortAgreesWithFoldKeysOnManyNames()
+{
+    // Pieces that make names share long prefixes, differ only in case, hold letters of two
+    // bytes at every offset and bytes that are not UTF-8.
+    const std::vector<std::string> pieces{"a", "A", "я",    "Я",    "Ѐ",     "ѐ",
+                                          "Ж", "ж", "\xd0", "\x90", "\xff",  "0",
+                                          "9", " ", "_",    "file", "FILE_", "holiday photos "};
+    std::mt19937 random(11);
+    std::vector<std::string> names;
+    for (int i = 0; i < 20000; ++i) {
+        std::string name;
+        const int count = 1 + static_cast<int>(random() % 9);
+        for (int piece = 0; piece < count; ++piece)
+            name += pieces[random() % pieces.size()];
+        names.push_back(name);
+    }
+    QList<QByteArray> sorted = Sorted(names);
+    std::sort(names.begin(), names.end(), ListedBefore);
+    QList<QByteArray> expected;
+    for (const std::string &name : names)
+        expected.append(QByteArray::fromStdString(name));
+    QCOMPARE(sorted, expected);
+}
+
+QTEST_MAIN(NameListTest)
+#include "namelist_test.moc"
