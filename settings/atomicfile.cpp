@@ -114,12 +114,11 @@ void TakeBack(int fd, const FileSnapshot &snapshot, std::string_view bytes)
     if (::fstat(fd, &now) != 0 || now.st_size <= snapshot.size ||
         static_cast<std::uint64_t>(now.st_size - snapshot.size) > bytes.size())
         return;
-    std::string written(static_cast<std::size_t>(now.st_size - snapshot.size), '\0');
-    if (::pread(fd, written.data(), written.size(), snapshot.size) !=
-            static_cast<ssize_t>(written.size()) ||
-        !bytes.starts_with(written))
+    std::string ours(static_cast<std::size_t>(now.st_size - snapshot.size), '\0');
+    if (::pread(fd, ours.data(), ours.size(), snapshot.size) != static_cast<ssize_t>(ours.size()) ||
+        !bytes.starts_with(ours))
         return;
-    if (::fstat(fd, &now) == 0 && now.st_size == snapshot.size + static_cast<off_t>(written.size()))
+    if (::fstat(fd, &now) == 0 && now.st_size == snapshot.size + static_cast<off_t>(ours.size()))
         ::ftruncate(fd, snapshot.size);
 }
 
@@ -129,20 +128,21 @@ bool SameState(const struct stat &now, const FileSnapshot &snapshot)
            now.st_size == snapshot.size && Nanoseconds(now.st_mtim) == snapshot.modified;
 }
 
-// The file's time stamps are coarser than a write, so its bytes are compared as well; one byte
-// more than expected is asked for, to see a file that grew.
+// The file's time stamps are coarser than a write, so its last bytes are compared as well; one
+// byte more than expected is asked for, to see a file that grew.
 bool IsStill(int fd, const FileSnapshot &snapshot)
 {
     struct stat now
     {};
     if (::fstat(fd, &now) != 0 || !SameState(now, snapshot) ||
-        static_cast<std::size_t>(snapshot.size) != snapshot.bytes.size())
+        static_cast<std::uint64_t>(snapshot.size) < snapshot.bytes.size())
         return false;
+    const off_t from = snapshot.size - static_cast<off_t>(snapshot.bytes.size());
     std::string bytes(snapshot.bytes.size() + 1, '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
-            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            ::pread(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -241,7 +241,7 @@ bool CreateFileAtomically(const std::filesystem::path &path, std::string_view by
 }
 
 bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
-                  std::string_view bytes, const WriteSteps &steps)
+                  std::string_view bytes, const WriteSteps &steps, struct stat *written)
 {
     // Non-blocking, so that a FIFO put in the file's place cannot hold the program.
     const int fd =
@@ -258,6 +258,8 @@ bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapsho
             // short would stay in the file for good.
             if (!ok)
                 TakeBack(fd, snapshot, bytes);
+            else if (written && ::fstat(fd, written) != 0)
+                *written = {};
         }
         if (lease == Lease::Held)
             ::fcntl(fd, F_SETLEASE, F_UNLCK);
