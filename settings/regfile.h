@@ -44,7 +44,8 @@ public:
 
     /// The next bytes of the file.
     void Read(std::string_view bytes);
-    /// What the file holds, as ParseRegFile gives it, of the keys kept; the end of the file.
+    /// Ends the file: what it holds of the keys kept, as ParseRegFile gives it. Nothing more may
+    /// be read after.
     RegFile Finish();
     /// Whether the first line holds a NUL byte in a file without the UTF-16LE byte-order mark.
     bool FirstLineHasNul() const;
