@@ -2,6 +2,7 @@
 
 #include "casename.h"
 #include "filebytes.h"
+#include "writelease.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +519,8 @@ class OpenElsewhereTest : public AtomicFileTest,
 // from a writer, so the key waits for a start when nobody has the file open.
 TEST_P(OpenElsewhereTest, IsNotAppendedToUntilItIsClosed)
 {
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
     const int fd = ::open(file.c_str(), GetParam().flags | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection));
@@ -552,11 +555,15 @@ TEST_F(AtomicFileTest, WithoutALeaseTheAppendGoesAhead)
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
         const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        ::_exit(fd >= 0 && AppendToFile(file, read, kSection) ? 0 : 1);
+        if (fd < 0)
+            ::_exit(3);
+        ::_exit(AppendToFile(file, read, kSection) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 2)
+        GTEST_SKIP() << "nobody cannot reach " << file;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadBytes(file), kNew);
 }

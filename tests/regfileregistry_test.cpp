@@ -2,6 +2,7 @@
 
 #include "casename.h"
 #include "filebytes.h"
+#include "writelease.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,8 @@ class HeldOpenTest : public RegFileRegistryTest, public ::testing::WithParamInte
 // gone the next start adds it.
 TEST_P(HeldOpenTest, WriterKeepsEveryByteAndTheNextStartAddsTheKey)
 {
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
     WriteBytes(file, kOthers);
     const int fd = ::open(file.c_str(), GetParam().flags | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
@@ -292,6 +295,8 @@ class CopyInProgressTest : public RegFileRegistryTest,
 // The copy holds the file open to its end, so the key waits for the next start.
 TEST_P(CopyInProgressTest, IsNeverCutShort)
 {
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
     WriteBytes(file, kOthers);
     CopyOver copy(file);
     copy.WriteUpTo(GetParam().copiedAtStart);
