@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dunvari {
 
@@ -51,26 +53,96 @@ void RemoveStaleTemporaries(const std::filesystem::path &path)
     }
 }
 
+// Signals turned away while the object lives, each put back as it was found after.
+class IgnoredSignals
+{
+public:
+    explicit IgnoredSignals(std::initializer_list<int> signals)
+    {
+        struct sigaction ignore
+        {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        for (const int signal : signals) {
+            Saved saved{signal, {}};
+            if (::sigaction(signal, &ignore, &saved.action) == 0)
+                m_saved.push_back(saved);
+        }
+    }
+    ~IgnoredSignals()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+            ::sigaction(it->signal, &it->action, nullptr);
+    }
+    IgnoredSignals(const IgnoredSignals &) = delete;
+    IgnoredSignals &operator=(const IgnoredSignals &) = delete;
+
+private:
+    struct Saved
+    {
+        int signal;
+        struct sigaction action;
+    };
+    std::vector<Saved> m_saved;
+};
+
+enum class Lease
+{
+    Held,
+    // Another descriptor of the file is open, in this process or another.
+    Refused,
+    // Not this user's file, or a file system without leases.
+    Unavailable
+};
+
+// A write lease is granted only while no other descriptor of the file is open, and while it is
+// held a new open of the file waits for its release; so nobody can write between the check of
+// the file and the append. Its holder is told of such an open by SIGIO, ignored meanwhile.
+Lease TakeWriteLease(int fd)
+{
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+        return Lease::Held;
+    return errno == EAGAIN || errno == EBUSY ? Lease::Refused : Lease::Unavailable;
+}
+
+// Takes back what an append that failed wrote, while nothing but its own bytes follows the
+// size that was checked.
+void TakeBack(int fd, const FileSnapshot &snapshot, std::string_view bytes)
+{
+    struct stat now
+    {};
+    if (::fstat(fd, &now) != 0 || now.st_size <= snapshot.size ||
+        static_cast<std::uint64_t>(now.st_size - snapshot.size) > bytes.size())
+        return;
+    std::string ours(static_cast<std::size_t>(now.st_size - snapshot.size), '\0');
+    if (::pread(fd, ours.data(), ours.size(), snapshot.size) != static_cast<ssize_t>(ours.size()) ||
+        !bytes.starts_with(ours))
+        return;
+    if (::fstat(fd, &now) == 0 && now.st_size == snapshot.size + static_cast<off_t>(ours.size()))
+        ::ftruncate(fd, snapshot.size);
+}
+
 bool SameState(const struct stat &now, const FileSnapshot &snapshot)
 {
     return S_ISREG(now.st_mode) && now.st_dev == snapshot.device && now.st_ino == snapshot.inode &&
            now.st_size == snapshot.size && Nanoseconds(now.st_mtim) == snapshot.modified;
 }
 
-// The file's time stamps are coarser than a write, so its bytes are compared as well; one byte
-// more than expected is asked for, to see a file that grew.
+// The file's time stamps are coarser than a write, so its last bytes are compared as well; one
+// byte more than expected is asked for, to see a file that grew.
 bool IsStill(int fd, const FileSnapshot &snapshot)
 {
     struct stat now
     {};
     if (::fstat(fd, &now) != 0 || !SameState(now, snapshot) ||
-        static_cast<std::size_t>(snapshot.size) != snapshot.bytes.size())
+        static_cast<std::uint64_t>(snapshot.size) < snapshot.bytes.size())
         return false;
+    const off_t from = snapshot.size - static_cast<off_t>(snapshot.bytes.size());
     std::string bytes(snapshot.bytes.size() + 1, '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
-            ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            ::pread(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -147,7 +219,12 @@ bool CreateFileAtomically(const std::filesystem::path &path, std::string_view by
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, newFileMode) == 0 && steps.write(fd, bytes) && steps.flush(fd);
+    bool ok = false;
+    {
+        // Under a file-size limit the write then fails with EFBIG instead of ending the program.
+        const IgnoredSignals ignored{SIGXFSZ};
+        ok = ::fchmod(fd, newFileMode) == 0 && steps.write(fd, bytes) && steps.flush(fd);
+    }
     ok = ::close(fd) == 0 && ok;
     ok = ok && steps.rename(temporary, path);
     if (!ok) {
@@ -164,14 +241,30 @@ bool CreateFileAtomically(const std::filesystem::path &path, std::string_view by
 }
 
 bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
-                  std::string_view bytes, const WriteSteps &steps)
+                  std::string_view bytes, const WriteSteps &steps, struct stat *written)
 {
     // Non-blocking, so that a FIFO put in the file's place cannot hold the program.
     const int fd =
         ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    bool ok = IsStill(fd, snapshot) && steps.append(fd, bytes) && steps.flush(fd);
+    bool ok = false;
+    {
+        const IgnoredSignals ignored{SIGXFSZ, SIGIO};
+        const Lease lease = TakeWriteLease(fd);
+        if (lease != Lease::Refused && IsStill(fd, snapshot)) {
+            ok = steps.append(fd, bytes);
+            // A full disk or a file-size limit can stop the write part way; a key section cut
+            // short would stay in the file for good.
+            if (!ok)
+                TakeBack(fd, snapshot, bytes);
+            else if (written && ::fstat(fd, written) != 0)
+                *written = {};
+        }
+        if (lease == Lease::Held)
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+    ok = ok && steps.flush(fd);
     ok = ::close(fd) == 0 && ok;
     return ok;
 }

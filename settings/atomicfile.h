@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace dunvari {
@@ -32,8 +33,8 @@ struct WriteSteps
 /// Creates the file at path holding bytes, with mode newFileMode, so that at every moment path is
 /// either absent or holds all of them. A temporary file in the same folder carries the bytes
 /// until they are durable; it is removed when a step fails, and one left by a process that died
-/// is removed by the next write. False, leaving it alone, when a file is at path by then, and
-/// when any step fails.
+/// is removed by the next write, and a file-size limit fails the write instead of ending the
+/// process. False, leaving it alone, when a file is at path by then, and when any step fails.
 bool CreateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                           mode_t newFileMode, const WriteSteps &steps = {});
 
@@ -44,6 +45,7 @@ struct FileSnapshot
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modified = 0;
+    /// The file's last bytes: all of them, or the end of a large file.
     std::string bytes;
 };
 
@@ -52,11 +54,15 @@ std::int64_t Nanoseconds(const timespec &t);
 
 /// Adds bytes at the end of the file at path, which keeps its inode, links, owner, mode and
 /// extended attributes, when it still is the file of snapshot: the same inode, size,
-/// modification time and bytes. The bytes go out in one appending write, so another writer's
-/// bytes are never overwritten, and they are flushed. False when the file changed or a step
-/// failed.
+/// modification time and last bytes. The bytes go out in one appending write, so another writer's
+/// bytes are never overwritten, and they are flushed. Nothing is added while another descriptor
+/// of the file is open, where the file system and the file's owner allow a write lease to tell.
+/// A write that stops part way or fails takes back what it wrote, and a file-size limit fails it
+/// instead of ending the process. False when the file changed, is open elsewhere, or a step
+/// failed. When written is given, it receives the file's state right after the write.
 bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
-                  std::string_view bytes, const WriteSteps &steps = {});
+                  std::string_view bytes, const WriteSteps &steps = {},
+                  struct stat *written = nullptr);
 
 /// The name of the temporary file that process pid uses while it creates path.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid);

@@ -1,5 +1,6 @@
 #include "regfile.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace dunvari {
@@ -11,6 +12,8 @@ constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kRootName = "hkey_current_user";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+constexpr std::string_view kBlanks = " \t\r";
+constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
 
 bool IsBlank(char c)
 {
@@ -119,56 +122,6 @@ std::string Utf8ToUtf16Le(std::string_view text)
     }
     return out;
 }
-
-enum class Encoding
-{
-    Utf8,
-    Utf16Le
-};
-
-Encoding DetectEncoding(std::string_view bytes)
-{
-    return bytes.starts_with(kUtf16Bom) ? Encoding::Utf16Le : Encoding::Utf8;
-}
-
-// The file's text in UTF-8: a view of bytes, or of decoded when it had to be converted.
-std::string_view DecodeText(std::string_view bytes, std::string &decoded)
-{
-    if (DetectEncoding(bytes) == Encoding::Utf16Le) {
-        decoded = Utf16LeToUtf8(bytes.substr(kUtf16Bom.size()));
-        return decoded;
-    }
-    if (bytes.starts_with(kUtf8Bom))
-        bytes.remove_prefix(kUtf8Bom.size());
-    return bytes;
-}
-
-// Splits text into lines at "\n"; a line keeps no terminator.
-class LineReader
-{
-public:
-    explicit LineReader(std::string_view text) : m_text(text) {}
-
-    bool Next(std::string_view &line)
-    {
-        if (m_done)
-            return false;
-        const std::size_t end = m_text.find('\n', m_pos);
-        if (end == std::string_view::npos) {
-            line = m_text.substr(m_pos);
-            m_done = true;
-        } else {
-            line = m_text.substr(m_pos, end - m_pos);
-            m_pos = end + 1;
-        }
-        return true;
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    bool m_done = false;
-};
 
 // A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Returns the
 // rest after the closing quote, or none when the quote is not closed.
@@ -306,17 +259,6 @@ std::optional<std::string> ParseKeyPath(std::string_view path)
     return FoldRegistryName(rest);
 }
 
-// The file's own line ending, as its first line break shows it.
-std::string_view LineEnding(std::string_view decodedText)
-{
-    const std::size_t lf = decodedText.find('\n');
-    if (lf != std::string_view::npos && lf > 0 && decodedText[lf - 1] == '\r')
-        return "\r\n";
-    if (lf == std::string_view::npos && decodedText.find('\r') != std::string_view::npos)
-        return "\r\n";
-    return "\n";
-}
-
 } // namespace
 
 std::string FoldRegistryName(std::string_view name)
@@ -329,79 +271,467 @@ std::string FoldRegistryName(std::string_view name)
     return out;
 }
 
+RegFileReader::RegFileReader() = default;
+
+RegFileReader::RegFileReader(const std::set<std::string> &keys)
+    : m_all(false), m_kind(LineKind::Header)
+{
+    for (const std::string &key : keys) {
+        m_longestKey = std::max(m_longestKey, key.size());
+        m_keys.insert(FoldRegistryName(key));
+    }
+}
+
+bool RegFileReader::Keeps(std::string_view foldedPath) const
+{
+    return m_all || m_keys.contains(foldedPath);
+}
+
+bool RegFileReader::Utf16() const
+{
+    return m_encodingKnown ? m_utf16 : m_start.starts_with(kUtf16Bom);
+}
+
+void RegFileReader::Read(std::string_view bytes)
+{
+    m_size += bytes.size();
+    if (!m_firstRawLineDone) {
+        const std::size_t lf = bytes.find('\n');
+        m_firstRawLineHasNul =
+            m_firstRawLineHasNul || bytes.substr(0, lf).find('\0') != std::string_view::npos;
+        m_firstRawLineDone = lf != std::string_view::npos;
+    }
+    if (!m_encodingKnown) {
+        const std::size_t take = std::min(bytes.size(), kUtf8Bom.size() - m_start.size());
+        m_start.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (m_start.size() < kUtf8Bom.size())
+            return;
+        DecideEncoding();
+    }
+    Decode(bytes);
+}
+
+void RegFileReader::DecideEncoding()
+{
+    m_encodingKnown = true;
+    m_utf16 = m_start.starts_with(kUtf16Bom);
+    std::string_view start = m_start;
+    if (m_utf16)
+        start.remove_prefix(kUtf16Bom.size());
+    else if (start.starts_with(kUtf8Bom))
+        start.remove_prefix(kUtf8Bom.size());
+    Decode(start);
+}
+
+// As Utf16LeToUtf8 converts the whole, a unit split between two reads and a surrogate pair split
+// between two reads included.
+void RegFileReader::Decode(std::string_view bytes)
+{
+    if (!m_utf16) {
+        Text(bytes);
+        return;
+    }
+    m_decoded.clear();
+    m_decoded.reserve(bytes.size() / 2 * 3 + 8);
+    const auto unit = [this](std::uint32_t u) {
+        if (m_highSurrogate != 0) {
+            const std::uint32_t high = m_highSurrogate;
+            m_highSurrogate = 0;
+            if (u >= 0xDC00 && u <= 0xDFFF) {
+                AppendUtf8(m_decoded, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+                return;
+            }
+            AppendUtf8(m_decoded, 0xFFFD);
+        }
+        if (u >= 0xD800 && u <= 0xDBFF)
+            m_highSurrogate = u;
+        else
+            AppendUtf8(m_decoded, u >= 0xDC00 && u <= 0xDFFF ? 0xFFFD : u);
+    };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    std::size_t i = 0;
+    if (m_oddByte >= 0 && !bytes.empty()) {
+        unit(static_cast<std::uint32_t>(m_oddByte) | byte(0) << 8);
+        m_oddByte = -1;
+        i = 1;
+    }
+    for (; i + 1 < bytes.size(); i += 2)
+        unit(byte(i) | byte(i + 1) << 8);
+    if (i < bytes.size())
+        m_oddByte = static_cast<int>(byte(i));
+    Text(m_decoded);
+}
+
+// A trailing odd byte is dropped, as the whole conversion drops it.
+void RegFileReader::EndDecoding()
+{
+    if (!m_encodingKnown)
+        DecideEncoding();
+    if (m_highSurrogate != 0) {
+        m_highSurrogate = 0;
+        m_decoded.clear();
+        AppendUtf8(m_decoded, 0xFFFD);
+        Text(m_decoded);
+    }
+}
+
+void RegFileReader::Text(std::string_view text)
+{
+    if (text.empty() || m_stopped)
+        return;
+    m_textEmpty = false;
+    if (!m_sawLf) {
+        const std::size_t lf = text.find('\n');
+        m_sawCr = m_sawCr || text.substr(0, lf).find('\r') != std::string_view::npos;
+        if (lf != std::string_view::npos) {
+            m_sawLf = true;
+            m_crBeforeFirstLf = (lf > 0 ? text[lf - 1] : m_lastChar) == '\r';
+        }
+    }
+    m_lastChar = text.back();
+    for (;;) {
+        const std::size_t lf = text.find('\n');
+        Piece(text.substr(0, lf));
+        if (lf == std::string_view::npos)
+            return;
+        EndLine();
+        text.remove_prefix(lf + 1);
+    }
+}
+
+void RegFileReader::Piece(std::string_view piece)
+{
+    if (piece.empty())
+        return;
+    if (!m_lineHasContent) {
+        const std::size_t first = piece.find_first_not_of(kBlanks);
+        if (first == std::string_view::npos)
+            return;
+        m_lineHasContent = true;
+        piece.remove_prefix(first);
+        if (m_kind == LineKind::Undecided) {
+            const char c = piece.front();
+            if (c == '[')
+                m_kind = LineKind::Section;
+            else if (c == '"' || c == '@')
+                m_kind = m_current ? LineKind::Whole : LineKind::Value;
+            else
+                m_kind = LineKind::Ignored;
+        }
+    }
+    switch (m_kind) {
+    case LineKind::Whole:
+        m_whole.append(piece);
+        return;
+    case LineKind::Ignored:
+    case LineKind::Undecided:
+        return;
+    case LineKind::Header:
+    case LineKind::Section:
+    case LineKind::Value:
+    case LineKind::Continuation:
+        Summarize(piece);
+        return;
+    }
+}
+
+// Of a line that is not kept, what decides its meaning: its first bytes, its last non-blank
+// byte and the one before, and for a key's line whether "\\" occurs in it.
+void RegFileReader::Summarize(std::string_view content)
+{
+    if (m_kind == LineKind::Header || m_kind == LineKind::Section) {
+        const std::size_t cap = m_kind == LineKind::Header ? kHeader5.size() + 1
+                                                           : kSectionRoot.size() + m_longestKey + 2;
+        if (m_head.size() < cap)
+            m_head.append(content.substr(0, cap - m_head.size()));
+    }
+    if (m_kind == LineKind::Section && !m_doubleBackslash)
+        m_doubleBackslash = (m_previous == '\\' && content.front() == '\\') ||
+                            content.find("\\\\") != std::string_view::npos;
+    if (m_kind == LineKind::Value)
+        RunValue(content);
+    const std::size_t last = content.find_last_not_of(kBlanks);
+    if (last != std::string_view::npos) {
+        m_lastContent = content[last];
+        m_beforeLastContent = last > 0 ? content[last - 1] : m_previous;
+        m_contentLength = m_length + last + 1;
+    }
+    m_length += content.size();
+    m_previous = content.back();
+}
+
+// How a value line of a key that is not kept begins, as far as it decides whether the next
+// lines continue it: its name, "=", and whether its data begins with "hex".
+void RegFileReader::RunValue(std::string_view content)
+{
+    for (const char c : content) {
+        switch (m_valueState) {
+        case ValueState::Start:
+            m_valueState = c == '@' ? ValueState::AfterName : ValueState::Name;
+            break;
+        case ValueState::Name:
+            if (c == '"')
+                m_valueState = ValueState::AfterName;
+            else if (c == '\\')
+                m_valueState = ValueState::NameEscape;
+            break;
+        case ValueState::NameEscape:
+            // An escaped quote or backslash, or a backslash that stands for itself.
+            m_valueState = ValueState::Name;
+            break;
+        case ValueState::AfterName:
+            if (c == '=')
+                m_valueState = ValueState::AfterEquals;
+            else if (!IsBlank(c))
+                m_valueState = ValueState::NoContinuation;
+            break;
+        case ValueState::AfterEquals:
+        case ValueState::Prefix:
+            if (m_valueState == ValueState::AfterEquals && IsBlank(c))
+                break;
+            m_valueState = ValueState::Prefix;
+            m_prefix += c;
+            if (m_prefix.size() == 3) {
+                m_valueState = FoldRegistryName(m_prefix) == "hex" ? ValueState::Data
+                                                                   : ValueState::NoContinuation;
+            }
+            break;
+        case ValueState::Data:
+        case ValueState::NoContinuation:
+            return;
+        }
+    }
+}
+
+void RegFileReader::EndLine()
+{
+    if (!m_stopped) {
+        switch (m_kind) {
+        case LineKind::Whole:
+            WholeLine(m_whole);
+            break;
+        case LineKind::Header:
+            HeaderLine(std::string_view(m_head).substr(0, m_contentLength));
+            break;
+        case LineKind::Section:
+            EndSection();
+            break;
+        case LineKind::Value:
+            if (m_valueState == ValueState::Data && m_lastContent == '\\') {
+                m_continuing = true;
+                m_continuationKept = false;
+            }
+            break;
+        case LineKind::Continuation:
+            if (!m_lineHasContent || m_lastContent != '\\')
+                EndValue();
+            break;
+        case LineKind::Undecided:
+        case LineKind::Ignored:
+            break;
+        }
+    }
+    m_lastEndedLineBlank = !m_lineHasContent;
+    ++m_lineNumber;
+    m_lineHasContent = false;
+    m_whole.clear();
+    m_head.clear();
+    m_lastContent = 0;
+    m_beforeLastContent = 0;
+    m_previous = 0;
+    m_length = 0;
+    m_contentLength = 0;
+    m_doubleBackslash = false;
+    m_valueState = ValueState::Start;
+    m_prefix.clear();
+    if (m_continuing)
+        m_kind = m_continuationKept ? LineKind::Whole : LineKind::Continuation;
+    else
+        m_kind = m_all ? LineKind::Whole : LineKind::Undecided;
+}
+
+void RegFileReader::HeaderLine(std::string_view line)
+{
+    m_version5 = line == kHeader5;
+    m_file.isRegistry = m_version5 || line == kHeader4;
+    m_stopped = !m_file.isRegistry;
+}
+
+void RegFileReader::WholeLine(std::string_view line)
+{
+    line = Trim(line);
+    if (m_lineNumber == 0) {
+        HeaderLine(line);
+        return;
+    }
+    if (m_continuing) {
+        if (!line.empty() && line.back() == '\\') {
+            m_joined.append(line.substr(0, line.size() - 1));
+            return;
+        }
+        m_joined.append(line);
+        EndValue();
+        return;
+    }
+    if (line.empty() || line.front() == ';')
+        return;
+    if (line.front() == '[') {
+        m_current.reset();
+        if (line.back() != ']' || line.size() < 2)
+            return;
+        auto path = ParseKeyPath(line.substr(1, line.size() - 2));
+        if (path && Keeps(*path)) {
+            m_file.keys[*path];
+            m_current = std::move(*path);
+        }
+        return;
+    }
+    if (line.front() != '"' && line.front() != '@')
+        return;
+
+    std::string name;
+    std::string_view rest;
+    if (line.front() == '@') {
+        rest = line.substr(1);
+    } else {
+        const auto afterName = ParseQuoted(line, name);
+        if (!afterName)
+            return;
+        rest = *afterName;
+    }
+    rest = Trim(rest);
+    if (!rest.starts_with('='))
+        return;
+    rest = Trim(rest.substr(1));
+    // Long hex runs continue on the next line after a trailing backslash.
+    if (!rest.empty() && rest.back() == '\\' && StartsWithFolded(rest, "hex")) {
+        m_continuing = true;
+        m_continuationKept = true;
+        m_valueName = std::move(name);
+        m_joined.assign(rest.substr(0, rest.size() - 1));
+        return;
+    }
+    StoreValue(name, rest);
+}
+
+// A key's line too long to keep is judged by its first bytes and its end: only a section below
+// a kept key matters, and it cannot be one of the kept keys themselves.
+void RegFileReader::EndSection()
+{
+    m_current.reset();
+    if (m_lastContent != ']')
+        return;
+    if (m_contentLength <= m_head.size()) {
+        const std::string_view line = std::string_view(m_head).substr(0, m_contentLength);
+        const auto path = ParseKeyPath(line.substr(1, line.size() - 2));
+        if (!path)
+            return;
+        for (const std::string &key : m_keys) {
+            if (path->size() > key.size() && path->starts_with(key) && (*path)[key.size()] == '\\')
+                m_file.parents.insert(key);
+        }
+        if (Keeps(*path)) {
+            m_file.keys[*path];
+            m_current = *path;
+        }
+        return;
+    }
+    if (m_doubleBackslash || m_beforeLastContent == '\\')
+        return;
+    for (const std::string &key : m_keys) {
+        const std::string prefix = std::string(kSectionRoot) + key + '\\';
+        if (FoldRegistryName(std::string_view(m_head).substr(0, prefix.size())) == prefix)
+            m_file.parents.insert(key);
+    }
+}
+
+void RegFileReader::StoreValue(std::string_view name, std::string_view data)
+{
+    if (!m_current)
+        return;
+    bool deleted = false;
+    auto value = ParseData(data, m_version5, deleted);
+    if (!value)
+        return;
+    auto &values = m_file.keys[*m_current].values;
+    if (deleted)
+        values.erase(FoldRegistryName(name));
+    else
+        values.insert_or_assign(FoldRegistryName(name), std::move(*value));
+}
+
+void RegFileReader::EndValue()
+{
+    if (m_continuationKept)
+        StoreValue(m_valueName, m_joined);
+    m_continuing = false;
+    m_continuationKept = false;
+    m_valueName.clear();
+    m_joined.clear();
+}
+
+RegFile RegFileReader::Finish()
+{
+    EndDecoding();
+    // The text's end ends its last line, and a value continued on it.
+    EndLine();
+    if (m_continuing && !m_stopped)
+        EndValue();
+    return std::move(m_file);
+}
+
+bool RegFileReader::FirstLineHasNul() const
+{
+    return !Utf16() && m_firstRawLineHasNul;
+}
+
+std::optional<std::string> RegFileReader::SectionToAppend(std::string_view subKey) const
+{
+    if (!Keeps(FoldRegistryName(subKey)))
+        return std::nullopt;
+    // An odd byte count would put every appended character out of step.
+    if (Utf16() && m_size % 2 != 0)
+        return std::nullopt;
+    RegFileReader end(*this);
+    end.EndDecoding();
+
+    const std::string_view eol =
+        (end.m_sawLf ? end.m_crBeforeFirstLf : end.m_sawCr) ? "\r\n" : "\n";
+    const bool endsWithLf = !end.m_textEmpty && end.m_lastChar == '\n';
+    std::string suffix;
+    if (!end.m_textEmpty && !endsWithLf)
+        suffix += eol;
+    if (endsWithLf ? !end.m_lastEndedLineBlank : end.m_lineHasContent)
+        suffix += eol;
+    suffix += "[HKEY_CURRENT_USER\\";
+    suffix += subKey;
+    suffix += ']';
+    suffix += eol;
+
+    const RegFile before = end.Finish();
+    if (!before.isRegistry || HasKey(before, subKey))
+        return std::nullopt;
+    const std::string bytes = Utf16() ? Utf8ToUtf16Le(suffix) : suffix;
+    // The new section must be seen, and must not change anything the file said before.
+    RegFileReader next(*this);
+    next.Read(bytes);
+    RegFile after = next.Finish();
+    if (!HasKey(after, subKey))
+        return std::nullopt;
+    after.keys.erase(FoldRegistryName(subKey));
+    if (after.keys != before.keys || after.parents != before.parents)
+        return std::nullopt;
+    return bytes;
+}
+
 RegFile ParseRegFile(std::string_view bytes)
 {
-    RegFile file;
-    std::string decoded;
-    const std::string_view text = DecodeText(bytes, decoded);
-    LineReader lines(text);
-    std::string_view line;
-    if (!lines.Next(line))
-        return file;
-    line = Trim(line);
-    const bool version5 = line == kHeader5;
-    if (!version5 && line != kHeader4)
-        return file;
-    file.isRegistry = true;
-
-    RegFileKey *current = nullptr;
-    std::string joined;
-    while (lines.Next(line)) {
-        line = Trim(line);
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.front() == '[') {
-            current = nullptr;
-            if (line.back() != ']' || line.size() < 2)
-                continue;
-            if (auto path = ParseKeyPath(line.substr(1, line.size() - 2)))
-                current = &file.keys[*path];
-            continue;
-        }
-        if (line.front() != '"' && line.front() != '@')
-            continue;
-
-        std::string name;
-        std::string_view rest;
-        if (line.front() == '@') {
-            rest = line.substr(1);
-        } else {
-            const auto afterName = ParseQuoted(line, name);
-            if (!afterName)
-                continue;
-            rest = *afterName;
-        }
-        rest = Trim(rest);
-        if (!rest.starts_with('='))
-            continue;
-        rest = Trim(rest.substr(1));
-        // Long hex runs continue on the next line after a trailing backslash.
-        if (!rest.empty() && rest.back() == '\\' && StartsWithFolded(rest, "hex")) {
-            joined.assign(rest.substr(0, rest.size() - 1));
-            std::string_view next;
-            while (lines.Next(next)) {
-                next = Trim(next);
-                if (!next.empty() && next.back() == '\\') {
-                    joined.append(next.substr(0, next.size() - 1));
-                    continue;
-                }
-                joined.append(next);
-                break;
-            }
-            rest = joined;
-        }
-        if (!current)
-            continue;
-        bool deleted = false;
-        auto value = ParseData(rest, version5, deleted);
-        if (!value)
-            continue;
-        if (deleted)
-            current->values.erase(FoldRegistryName(name));
-        else
-            current->values.insert_or_assign(FoldRegistryName(name), std::move(*value));
-    }
-    return file;
+    RegFileReader reader;
+    reader.Read(bytes);
+    return reader.Finish();
 }
 
 bool HasKey(const RegFile &file, std::string_view subKey)
@@ -409,7 +739,7 @@ bool HasKey(const RegFile &file, std::string_view subKey)
     if (!file.isRegistry)
         return false;
     const std::string folded = FoldRegistryName(subKey);
-    if (folded.empty() || file.keys.contains(folded))
+    if (folded.empty() || file.keys.contains(folded) || file.parents.contains(folded))
         return true;
     const std::string prefix = folded + '\\';
     const auto it = file.keys.lower_bound(prefix);
@@ -436,43 +766,12 @@ std::string NewRegFile(std::string_view subKey)
 
 std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_view subKey)
 {
-    const Encoding encoding = DetectEncoding(bytes);
-    // An odd byte count would put every appended character out of step.
-    if (encoding == Encoding::Utf16Le && bytes.size() % 2 != 0)
+    RegFileReader reader;
+    reader.Read(bytes);
+    auto section = reader.SectionToAppend(subKey);
+    if (!section)
         return std::nullopt;
-    std::string decoded;
-    const std::string_view text = DecodeText(bytes, decoded);
-    const std::string_view eol = LineEnding(text);
-
-    std::string suffix;
-    if (!text.empty() && text.back() != '\n')
-        suffix += eol;
-    std::string_view body = text;
-    if (!body.empty() && body.back() == '\n')
-        body.remove_suffix(1);
-    const std::size_t lastBreak = body.rfind('\n');
-    const std::string_view lastLine =
-        lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1);
-    if (!Trim(lastLine).empty())
-        suffix += eol;
-    suffix += "[HKEY_CURRENT_USER\\";
-    suffix += subKey;
-    suffix += ']';
-    suffix += eol;
-
-    const RegFile before = ParseRegFile(bytes);
-    if (!before.isRegistry || HasKey(before, subKey))
-        return std::nullopt;
-    std::string result(bytes);
-    result += encoding == Encoding::Utf16Le ? Utf8ToUtf16Le(suffix) : suffix;
-    // The new section must be seen, and must not change anything the file said before.
-    RegFile after = ParseRegFile(result);
-    if (!HasKey(after, subKey))
-        return std::nullopt;
-    after.keys.erase(FoldRegistryName(subKey));
-    if (after.keys != before.keys)
-        return std::nullopt;
-    return result;
+    return std::string(bytes) + *section;
 }
 
 } // namespace dunvari

@@ -38,10 +38,14 @@ std::string WhatItIs(mode_t mode)
     return "it is not a regular file";
 }
 
+// Enough of the file's end to see a change in place that its size and time do not show.
+constexpr std::size_t kTailBytes = 65536;
+
 // Only regular files are read: a FIFO or a device named by mistake must not block or never end.
+// Reads the whole file into reader, and keeps its last bytes in tail and their count in size;
 // why says what went wrong when the result is Failed.
-ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, struct stat &info,
-                         std::string &why)
+ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, struct stat &info,
+                    std::string &tail, std::uint64_t &size, std::string &why)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -55,11 +59,11 @@ ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, 
         ::close(fd);
         return ReadResult::Failed;
     }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    tail.clear();
+    size = 0;
+    std::string buffer(65536, '\0');
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -69,17 +73,23 @@ ReadResult ReadWholeFile(const std::filesystem::path &path, std::string &bytes, 
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
+        reader.Read(bytes);
+        size += bytes.size();
+        tail.append(bytes);
+        if (tail.size() >= 2 * kTailBytes)
+            tail.erase(0, tail.size() - kTailBytes);
     }
     ::close(fd);
+    if (tail.size() > kTailBytes)
+        tail.erase(0, tail.size() - kTailBytes);
     return ReadResult::Ok;
 }
 
-std::string WhyNotRegistry(std::string_view bytes)
+std::string WhyNotRegistry(const RegFileReader &reader)
 {
     // NUL bytes in the first line: UTF-16 without its byte-order mark, big-endian, or binary.
-    if (!bytes.starts_with("\xFF\xFE") &&
-        bytes.substr(0, bytes.find('\n')).find('\0') != std::string_view::npos)
+    if (reader.FirstLineHasNul())
         return "it is neither UTF-8 nor UTF-16LE with a byte order mark";
     return "its first line is neither \"Windows Registry Editor Version 5.00\" nor \"REGEDIT4\"";
 }
@@ -140,6 +150,7 @@ void RegFileRegistry::Refresh()
         const int error = errno;
         m_identity.reset();
         m_tree = {};
+        m_read.reset();
         m_state = error == ENOENT ? State::Missing : State::Unreadable;
         m_problem = CannotRead("cannot reach it", error);
         return;
@@ -149,10 +160,13 @@ void RegFileRegistry::Refresh()
     if (m_identity && *m_identity == now)
         return;
 
-    std::string bytes;
     m_tree = {};
     m_identity.reset();
-    switch (ReadWholeFile(m_file, bytes, info, m_problem)) {
+    m_read.reset();
+    RegFileReader reader(m_keys);
+    std::string tail;
+    std::uint64_t size = 0;
+    switch (ReadFile(m_file, reader, info, tail, size, m_problem)) {
     case ReadResult::Missing:
         m_state = State::Missing;
         return;
@@ -162,17 +176,22 @@ void RegFileRegistry::Refresh()
     case ReadResult::Ok:
         break;
     }
-    // The identity of what was read; a change while reading shows at the next refresh.
+    // The identity of what was read; a change while reading shows at the next refresh, and a
+    // file that changed size meanwhile is not added to.
     m_identity = Identity{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
                           Nanoseconds(info.st_ctim)};
-    if (bytes.empty()) {
+    if (size == static_cast<std::uint64_t>(info.st_size)) {
+        m_read = ReadState{reader, FileSnapshot{info.st_dev, info.st_ino, info.st_size,
+                                                Nanoseconds(info.st_mtim), std::move(tail)}};
+    }
+    if (size == 0) {
         m_state = State::Missing;
         return;
     }
-    m_tree = ParseRegFile(bytes);
+    m_tree = reader.Finish();
     m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
     if (m_state == State::NotRegistry)
-        m_problem = WhyNotRegistry(bytes);
+        m_problem = WhyNotRegistry(reader);
 }
 
 void RegFileRegistry::ReportUnusable()
@@ -199,28 +218,19 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
             return false;
     }
 
-    std::string bytes;
-    struct stat info
-    {};
-    std::string why;
-    switch (ReadWholeFile(target, bytes, info, why)) {
-    case ReadResult::Failed:
-        return false;
-    case ReadResult::Missing:
+    if (!m_identity) {
         // Nobody else can hold a file that is not there: it is made whole and then named, and
         // a file that appears meanwhile is left as it is.
         return CreateFolders(target.parent_path()) &&
                CreateFileAtomically(target, NewRegFile(subKey), 0600, m_seams.steps);
-    case ReadResult::Ok:
-        break;
     }
-    if (!m_seams.mayWrite(target))
+    if (!m_read || !m_seams.mayWrite(target))
         return false;
     std::string section;
-    if (bytes.empty()) {
+    if (m_read->snapshot.size == 0) {
         section = NewRegFile(subKey);
-    } else if (auto appended = AppendKeySection(bytes, subKey)) {
-        section = appended->substr(bytes.size());
+    } else if (auto appended = m_read->reader.SectionToAppend(subKey)) {
+        section = std::move(*appended);
     } else {
         return false;
     }
@@ -228,9 +238,30 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     // editor that writes in place): a new file renamed over it would take its later writes
     // away, and cut hard links and extended attributes off. So an existing file is only added
     // to, and only while it still is what was read.
-    const FileSnapshot snapshot{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
-                                std::move(bytes)};
-    return AppendToFile(target, snapshot, section, m_seams.steps);
+    struct stat written
+    {};
+    if (!AppendToFile(target, m_read->snapshot, section, m_seams.steps, &written))
+        return false;
+    // The file now is what was read and the section, unless another writer came in between:
+    // then it is read again.
+    FileSnapshot &snapshot = m_read->snapshot;
+    if (written.st_dev != snapshot.device || written.st_ino != snapshot.inode ||
+        written.st_size != snapshot.size + static_cast<off_t>(section.size())) {
+        m_identity.reset();
+        m_read.reset();
+        return true;
+    }
+    m_read->reader.Read(section);
+    snapshot.size = written.st_size;
+    snapshot.modified = Nanoseconds(written.st_mtim);
+    snapshot.bytes += section;
+    if (snapshot.bytes.size() > kTailBytes)
+        snapshot.bytes.erase(0, snapshot.bytes.size() - kTailBytes);
+    m_identity = Identity{written.st_dev, written.st_ino, written.st_size,
+                          Nanoseconds(written.st_mtim), Nanoseconds(written.st_ctim)};
+    m_tree = RegFileReader(m_read->reader).Finish();
+    m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
+    return true;
 }
 
 const std::string *RegFileRegistry::KeyPath(RegistryKey key) const
@@ -250,6 +281,9 @@ std::optional<RegistryKey> RegFileRegistry::CreateKey(std::string_view subKey)
 {
     if (!IsValidSubKey(subKey))
         return std::nullopt;
+    // A key not asked for before was not kept: the file is read again.
+    if (m_keys.insert(FoldRegistryName(subKey)).second)
+        m_identity.reset();
     Refresh();
     if (m_state == State::Registry && HasKey(m_tree, subKey))
         return NewHandle(FoldRegistryName(subKey));

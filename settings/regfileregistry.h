@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -22,8 +24,9 @@ struct RegFileSeams
 };
 
 /// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
-/// Reads need only read access to the file; only creating a missing key writes: a new file
-/// atomically, an existing one by appending the key's section. A relative file name is taken
+/// Reads need only read access to the file, read once in one pass each time it changes, keeping
+/// the keys asked for only; only creating a missing key writes: a new file atomically, an
+/// existing one by appending the key's section. A relative file name is taken
 /// against the working folder at construction. A file that cannot be used is named once on
 /// standard error, with the reason, when the key is created.
 class RegFileRegistry : public Registry
@@ -58,6 +61,13 @@ private:
         bool operator==(const Identity &) const = default;
     };
 
+    // What a read of the file leaves for adding a key's section at its end.
+    struct ReadState
+    {
+        RegFileReader reader;
+        FileSnapshot snapshot;
+    };
+
     void Refresh();
     void ReportUnusable();
     bool AddKey(std::string_view subKey);
@@ -71,7 +81,10 @@ private:
     /// Why the file cannot be used, in the Unreadable and NotRegistry states.
     std::string m_problem;
     bool m_reported = false;
+    /// The keys asked for; the file's other keys are not kept.
+    std::set<std::string> m_keys;
     RegFile m_tree;
+    std::optional<ReadState> m_read;
     std::unordered_map<RegistryKey, std::string> m_handles;
     RegistryKey m_nextHandle = 1;
 };

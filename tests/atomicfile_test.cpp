@@ -2,6 +2,7 @@
 
 #include "casename.h"
 #include "filebytes.h"
+#include "writelease.h"
 
 #include <gtest/gtest.h>
 
@@ -446,3 +447,123 @@ INSTANTIATE_TEST_SUITE_P(Steps, StoppedAppendTest,
                          });
 
 } // namespace
+
+struct ShortAppend
+{
+    const char *name;
+    // How much of the section the write puts out before it stops, and the error it then gives.
+    std::size_t written;
+    int error;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const ShortAppend &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ShortAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<ShortAppend>
+{};
+
+// A full disk or a file-size limit stops the one write part way: what it wrote is taken back,
+// and the next append adds the whole section.
+TEST_P(ShortAppendTest, TakesBackWhatItWrote)
+{
+    const ShortAppend stop = GetParam();
+    ASSERT_LT(stop.written, kSection.size());
+    const FileSnapshot read = SnapshotOf(file);
+    WriteSteps steps;
+    steps.append = [&](int fd, std::string_view bytes) {
+        EXPECT_EQ(::write(fd, bytes.data(), stop.written), static_cast<ssize_t>(stop.written));
+        errno = stop.error;
+        return false;
+    };
+    EXPECT_FALSE(AppendToFile(file, read, kSection, steps));
+    EXPECT_EQ(ReadBytes(file), kOld);
+    EXPECT_EQ(InodeOf(file), read.inode);
+    EXPECT_TRUE(OtherFiles().empty());
+
+    EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ShortAppendTest,
+                         ::testing::Values(ShortAppend{"StopsAfter1Byte", 1, 0},
+                                           ShortAppend{"StopsAfter6Bytes", 6, 0},
+                                           ShortAppend{"StopsAfter49Bytes", 49, 0},
+                                           ShortAppend{"NoSpaceAfter6Bytes", 6, ENOSPC},
+                                           ShortAppend{"NoSpaceAtOnce", 0, ENOSPC},
+                                           ShortAppend{"FileTooLargeAfter6Bytes", 6, EFBIG},
+                                           ShortAppend{"FileTooLargeAtOnce", 0, EFBIG}),
+                         [](const ::testing::TestParamInfo<ShortAppend> &info) {
+                             return info.param.name;
+                         });
+
+struct OtherDescriptor
+{
+    const char *name;
+    int flags;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const OtherDescriptor &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class OpenElsewhereTest : public AtomicFileTest,
+                          public ::testing::WithParamInterface<OtherDescriptor>
+{};
+
+// Whoever holds the file open may write into the section; a write lease cannot tell a reader
+// from a writer, so the key waits for a start when nobody has the file open.
+TEST_P(OpenElsewhereTest, IsNotAppendedToUntilItIsClosed)
+{
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
+    const int fd = ::open(file.c_str(), GetParam().flags | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_EQ(ReadBytes(file), kOld);
+    ::close(fd);
+
+    EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, OpenElsewhereTest,
+                         ::testing::Values(OtherDescriptor{"AppendingWriter", O_WRONLY | O_APPEND},
+                                           OtherDescriptor{"Writer", O_WRONLY},
+                                           OtherDescriptor{"ReadWriter", O_RDWR},
+                                           OtherDescriptor{"Reader", O_RDONLY}),
+                         [](const ::testing::TestParamInfo<OtherDescriptor> &info) {
+                             return info.param.name;
+                         });
+
+// Only the file's owner, or a process allowed to lease any file, can learn of other
+// descriptors; anyone else appends as before.
+TEST_F(AtomicFileTest, WithoutALeaseTheAppendGoesAhead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run as another user here";
+    ::chmod(file.c_str(), 0666);
+    const FileSnapshot read = SnapshotOf(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Nobody owns no file and holds no capability.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            ::_exit(3);
+        ::_exit(AppendToFile(file, read, kSection) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 2)
+        GTEST_SKIP() << "nobody cannot reach " << file;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(file), kNew);
+}

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace dunvari;
 using namespace std::string_literals;
@@ -13,6 +18,7 @@ using namespace std::string_literals;
 namespace {
 
 constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
 // The value Speed of the settings key in a version 5.00 file whose key section holds lines.
 std::optional<RegistryValue> SpeedIn(const std::string &lines)
@@ -244,6 +250,219 @@ TEST(RegFile, LongLinesAndDeepPathsStayLinear)
     const auto appended = AppendKeySection(text, kKey);
     ASSERT_TRUE(appended);
     EXPECT_TRUE(HasKey(ParseRegFile(*appended), kKey));
+}
+
+// What a reader learns of the settings key: whether the file is a registry file, whether the key
+// is there, its section and values, and the section it would append.
+struct KeyReading
+{
+    bool isRegistry = false;
+    bool hasKey = false;
+    std::optional<RegFileKey> key;
+    std::optional<std::string> appended;
+
+    bool operator==(const KeyReading &) const = default;
+};
+
+void PrintTo(const KeyReading &reading, std::ostream *out)
+{
+    *out << "registry " << reading.isRegistry << ", key " << reading.hasKey << ", section "
+         << (reading.key ? std::to_string(reading.key->values.size()) + " values" : "none")
+         << ", appended "
+         << (reading.appended ? ::testing::PrintToString(*reading.appended) : "none");
+}
+
+KeyReading OfWholeFile(std::string_view bytes)
+{
+    const RegFile file = ParseRegFile(bytes);
+    KeyReading reading{file.isRegistry, HasKey(file, kKey), std::nullopt, std::nullopt};
+    if (const auto it = file.keys.find(FoldRegistryName(kKey)); it != file.keys.end())
+        reading.key = it->second;
+    if (const auto appended = AppendKeySection(bytes, kKey))
+        reading.appended = appended->substr(bytes.size());
+    return reading;
+}
+
+KeyReading OfKeyAlone(std::string_view bytes, std::size_t piece)
+{
+    RegFileReader reader(std::set<std::string>{std::string(kKey)});
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        reader.Read(bytes.substr(at, piece));
+    KeyReading reading;
+    reading.appended = reader.SectionToAppend(kKey);
+    const RegFile file = reader.Finish();
+    reading.isRegistry = file.isRegistry;
+    reading.hasKey = HasKey(file, kKey);
+    if (const auto it = file.keys.find(FoldRegistryName(kKey)); it != file.keys.end())
+        reading.key = it->second;
+    EXPECT_LE(file.keys.size(), 1u);
+    return reading;
+}
+
+// Reading the settings key alone, in pieces of any size, learns what reading the whole file
+// does: every line of another key is judged by the few bytes kept of it.
+::testing::AssertionResult ReadsAsTheWholeFile(std::string_view bytes)
+{
+    const KeyReading whole = OfWholeFile(bytes);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                    std::size_t{64}, std::size_t{65536}}) {
+        const KeyReading alone = OfKeyAlone(bytes, piece);
+        if (!(alone == whole)) {
+            return ::testing::AssertionFailure()
+                   << "in pieces of " << piece << ": " << ::testing::PrintToString(alone)
+                   << "\n  whole file: " << ::testing::PrintToString(whole);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const std::string kLong(3000, 'k');
+
+struct OneKeyCase
+{
+    const char *name;
+    std::string bytes;
+};
+
+void PrintTo(const OneKeyCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class OneKeyReaderTest : public ::testing::TestWithParam<OneKeyCase>
+{};
+
+TEST_P(OneKeyReaderTest, ReadsAsTheWholeFile)
+{
+    EXPECT_TRUE(ReadsAsTheWholeFile(GetParam().bytes));
+    EXPECT_TRUE(ReadsAsTheWholeFile(ToUtf16Le(GetParam().bytes)));
+}
+
+const std::string kFive = "Windows Registry Editor Version 5.00\r\n\r\n";
+const std::string kOurs = "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OneKeyReaderTest,
+    ::testing::Values(
+        OneKeyCase{"Empty", ""}, OneKeyCase{"HeaderOnly", "REGEDIT4"},
+        OneKeyCase{"HeaderWithLongBlankEnd", "REGEDIT4" + std::string(5000, ' ') + "\t\r\n"},
+        OneKeyCase{"HeaderTooLong", "Windows Registry Editor Version 5.000\n" + kOurs},
+        OneKeyCase{"NotARegistryFile", "hello\n" + kOurs},
+        OneKeyCase{"KeyWithValues", kFive + kOurs + "\"Speed\"=\"9600\"\r\n@=\"x\"\r\n"},
+        OneKeyCase{"KeyPaddedWithBlanks", kFive + " \t" + kOurs.substr(0, kOurs.size() - 2) +
+                                              std::string(4000, ' ') + "\r\n\"Speed\"=\"1\""},
+        OneKeyCase{"KeyInOtherCase",
+                   kFive + "[hkey_current_user\\software\\ORRIMET\\dunvari\\1.0]\n\"s\"=\"1\"\n"},
+        OneKeyCase{"KeySectionsMerge", kFive + kOurs + "\"A\"=\"1\"\r\n[HKEY_CURRENT_USER\\B]\r\n" +
+                                           kOurs + "\"B\"=\"2\"\r\n\"A\"=-\r\n"},
+        OneKeyCase{"OnlyBelowTheKey",
+                   kFive + "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\Sub]\r\n"},
+        OneKeyCase{"OnlyFarBelowTheKey",
+                   kFive + "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\" + kLong + "]\n"},
+        OneKeyCase{"FarBelowWithADoubleBackslash",
+                   kFive + "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\" + kLong +
+                       "\\\\x]\n"},
+        OneKeyCase{"FarBelowEndingInABackslash",
+                   kFive + "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\" + kLong +
+                       "\\]  \n"},
+        OneKeyCase{"FarBelowWithoutItsBracket",
+                   kFive + "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\" + kLong + "\n"},
+        OneKeyCase{"BelowAnotherRoot",
+                   kFive + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\" + kLong +
+                       "]\n"},
+        OneKeyCase{"SiblingWithTheKeysName",
+                   kFive + "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.00]\n"},
+        OneKeyCase{"KeyThenALongOtherKey", kFive + kOurs + "\"Speed\"=\"1\"\n[HKEY_CURRENT_USER\\" +
+                                               kLong + "]\n\"Speed\"=\"2\"\n"},
+        OneKeyCase{"OtherKeysHexSwallowsTheKeysLine",
+                   kFive + "[HKEY_CURRENT_USER\\A]\r\n\"Bin\"=hex:01,\\\r\n" + kOurs +
+                       "\"Speed\"=\"1\"\r\n"},
+        OneKeyCase{"HexWithoutAKeySwallowsTheKeysLine",
+                   kFive + "\"Bin\"=HEX(3):01,\\  \t\r\n  02,\\\r\n" + kOurs},
+        OneKeyCase{"HexEndedByABlankLine",
+                   kFive + "[HKEY_CURRENT_USER\\A]\r\n\"Bin\"=hex:01,\\\r\n\r\n" + kOurs},
+        OneKeyCase{"LongEscapedNameBeforeHex", kFive + "[HKEY_CURRENT_USER\\A]\r\n\"a\\\"b\\\\" +
+                                                   kLong + "\\\"\" = hex:01,\\\r\n" + kOurs},
+        OneKeyCase{"UnclosedNameWithABackslash",
+                   kFive + "[HKEY_CURRENT_USER\\A]\r\n\"a\\ =hex:01,\\\r\n" + kOurs},
+        OneKeyCase{"EscapedQuoteThenBlanks",
+                   kFive + "[HKEY_CURRENT_USER\\A]\r\n\"a\\\"  \r\n" + kOurs},
+        OneKeyCase{"NearlyHex",
+                   kFive + "[HKEY_CURRENT_USER\\A]\r\n\"a\"=he\\\r\n\"b\"=h e\\\r\n" + kOurs},
+        OneKeyCase{"HexAtTheEnd", kFive + kOurs + "\"Bin\"=hex:01,\\\r\n  02,\\"},
+        OneKeyCase{"KeysHexContinued",
+                   kFive + kOurs + "\"Bin\"=hex:01,\\\r\n  02,\\\r\n  03\r\n\"S\"=\"1\""},
+        OneKeyCase{"DefaultValueHex",
+                   kFive + "[HKEY_CURRENT_USER\\A]\r\n@ = hex(2):41,00,\\\r\n" + kOurs},
+        OneKeyCase{"CommentsAndJunk", kFive + "; [HKEY_CURRENT_USER\\x]\\\r\njunk\\\r\n" + kOurs},
+        OneKeyCase{"LongValueOfAnotherKey", kFive + "[HKEY_CURRENT_USER\\A]\r\n\"Big\"=\"" +
+                                                std::string(100000, 'v') + "\"\r\n" + kOurs},
+        OneKeyCase{"LastLineBlank", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n  \t"},
+        OneKeyCase{"CrOnly", "REGEDIT4\r[HKEY_CURRENT_USER\\A]\r"},
+        OneKeyCase{"Utf8ByteOrderMark", "\xEF\xBB\xBFREGEDIT4\n[HKEY_CURRENT_USER\\A]\n"}),
+    [](const ::testing::TestParamInfo<OneKeyCase> &info) { return info.param.name; });
+
+TEST(OneKeyReader, ReadsRandomFilesAsTheWholeFile)
+{
+    const std::vector<std::string> lines = {
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]",
+        "[hkey_current_user\\software\\orrimet\\dunvari\\1.0\\sub]",
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\\\x]",
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\]",
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0",
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\" + std::string(60, 's') + "]",
+        "[HKEY_CURRENT_USER\\Other]",
+        "[-HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]",
+        "\"Speed\"=\"9600\"",
+        "\"Sp\\\"eed\"=\"1\"",
+        "\"Speed\"=hex:01,\\",
+        "  02,\\",
+        "  03",
+        "@=hex(2):41,00,\\",
+        "\"a\\\\\"=hex:01,\\",
+        "\"x\"  =  HEX:01,\\  ",
+        "\"x\"=he\\",
+        "\"Speed\"=-",
+        "; comment \\",
+        "",
+        "  ",
+        "\t\r",
+        "\"Speed\"=dword:00000001",
+        "\"Big\"=\"" + std::string(200, 'b') + "\"",
+    };
+    std::mt19937 random(18);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = round % 5 == 0 ? "REGEDIT4" : std::string(kHeader);
+        const char *eol = round % 3 == 0 ? "\r\n" : round % 7 == 0 ? "\r" : "\n";
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            text += eol;
+            if (random() % 4 == 0)
+                text += std::string(random() % 3, ' ');
+            text += lines[random() % lines.size()];
+            if (random() % 4 == 0)
+                text += std::string(random() % 3, '\t');
+        }
+        if (random() % 2 == 0)
+            text += eol;
+        std::string bytes = random() % 3 == 0 ? ToUtf16Le(text) : text;
+        if (random() % 10 == 0)
+            bytes += static_cast<char>(random() % 256);
+        ASSERT_TRUE(ReadsAsTheWholeFile(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST(OneKeyReader, ReadsRandomBytesAsTheWholeFile)
+{
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = round % 2 ? std::string(kHeader) + "\n" : "\xFF\xFE";
+        const int length = 1 + static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i)
+            bytes += static_cast<char>(byte(random));
+        ASSERT_TRUE(ReadsAsTheWholeFile(bytes)) << ::testing::PrintToString(bytes);
+    }
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "casename.h"
 #include "filebytes.h"
+#include "writelease.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +16,16 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace dunvari;
 using namespace std::string_literals;
@@ -151,6 +158,7 @@ struct HeldOpenCase
     const char *name;
     int flags;
     // Where the writer stands when the program starts.
+    off_t offset;
     int whence;
 };
 
@@ -163,33 +171,43 @@ void PrintTo(const HeldOpenCase &row, std::ostream *out)
 class HeldOpenTest : public RegFileRegistryTest, public ::testing::WithParamInterface<HeldOpenCase>
 {};
 
-// A writer opened the file before the program read it and writes after the key was added.
-TEST_P(HeldOpenTest, WriterKeepsEveryByte)
+// A writer opened the file before the program read it and writes after the start: the key's
+// section is not added where the writer's bytes could land on part of it, and with the writer
+// gone the next start adds it.
+TEST_P(HeldOpenTest, WriterKeepsEveryByteAndTheNextStartAddsTheKey)
 {
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
     WriteBytes(file, kOthers);
     const int fd = ::open(file.c_str(), GetParam().flags | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
-    ::lseek(fd, 0, GetParam().whence);
+    ::lseek(fd, GetParam().offset, GetParam().whence);
     {
         RegFileRegistry registry(file);
-        EXPECT_TRUE(registry.CreateKey(kKey));
+        EXPECT_FALSE(registry.CreateKey(kKey));
     }
     const std::string theirs = "; written later by another program\r\n";
     const off_t at = ::lseek(fd, 0, (GetParam().flags & O_APPEND) ? SEEK_END : SEEK_CUR);
     ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
     ::close(fd);
 
-    std::string expected = kOthers + kSection;
+    std::string expected = kOthers;
     expected.resize(std::max(expected.size(), static_cast<std::size_t>(at) + theirs.size()));
     expected.replace(static_cast<std::size_t>(at), theirs.size(), theirs);
     EXPECT_EQ(ReadBytes(file), expected);
+
+    RegFileRegistry next(file);
+    EXPECT_TRUE(next.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), expected + kSection);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, HeldOpenTest,
-    ::testing::Values(HeldOpenCase{"AppendingRedirection", O_WRONLY | O_APPEND | O_CREAT, SEEK_END},
-                      HeldOpenCase{"WriterAtTheEnd", O_WRONLY, SEEK_END},
-                      HeldOpenCase{"EditorWritingInPlace", O_RDWR, SEEK_SET}),
+    ::testing::Values(HeldOpenCase{"AppendingRedirection", O_WRONLY | O_APPEND | O_CREAT, 0,
+                                   SEEK_END},
+                      HeldOpenCase{"WriterAtTheEnd", O_WRONLY, 0, SEEK_END},
+                      HeldOpenCase{"EditorWritingInPlace", O_RDWR,
+                                   static_cast<off_t>(kOthers.rfind("\"Speed\"")), SEEK_SET}),
     [](const ::testing::TestParamInfo<HeldOpenCase> &info) { return info.param.name; });
 
 // About 3 MB of another program's keys.
@@ -262,7 +280,6 @@ struct CopyCase
 {
     const char *name;
     std::size_t copiedAtStart;
-    std::string added;
 };
 
 // The row's name stands for it in test names, the same in every build.
@@ -275,26 +292,29 @@ class CopyInProgressTest : public RegFileRegistryTest,
                            public ::testing::WithParamInterface<CopyCase>
 {};
 
+// The copy holds the file open to its end, so the key waits for the next start.
 TEST_P(CopyInProgressTest, IsNeverCutShort)
 {
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
     WriteBytes(file, kOthers);
     CopyOver copy(file);
     copy.WriteUpTo(GetParam().copiedAtStart);
     {
         RegFileRegistry registry(file);
-        EXPECT_TRUE(registry.CreateKey(kKey));
+        EXPECT_FALSE(registry.CreateKey(kKey));
     }
     copy.Finish();
     const std::string bytes = ReadBytes(file);
     EXPECT_TRUE(HoldsTheWholeCopy(bytes));
-    EXPECT_EQ(bytes, LargeExport() + GetParam().added);
+    EXPECT_EQ(bytes, LargeExport());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, CopyInProgressTest,
-    ::testing::Values(CopyCase{"JustTruncated", 0, ""}, CopyCase{"MidLine", 1000003, ""},
-                      CopyCase{"AtALineEnd", LargeExport().find('\n', 1000000) + 1, ""},
-                      CopyCase{"AllWrittenNotClosed", LargeExport().size(), kSection}),
+    ::testing::Values(CopyCase{"JustTruncated", 0}, CopyCase{"MidLine", 1000003},
+                      CopyCase{"AtALineEnd", LargeExport().find('\n', 1000000) + 1},
+                      CopyCase{"AllWrittenNotClosed", LargeExport().size()}),
     [](const ::testing::TestParamInfo<CopyCase> &info) { return info.param.name; });
 
 TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
@@ -316,6 +336,122 @@ TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
     std::cout << kRounds << " copies alongside the start: " << copyAlone
               << " ended with the copy alone, " << kRounds - copyAlone
               << " with the key's section or its end after it\n";
+}
+
+// A user's file of 4,090 bytes without the key: 6 bytes of a section of 52 fit into its last
+// 4 KiB block.
+const std::string &FileOf4090Bytes()
+{
+    static const std::string text = [] {
+        std::string t = kOthers + "; ";
+        t += std::string(4090 - t.size() - 2, 'x');
+        return t + "\r\n";
+    }();
+    return text;
+}
+
+struct LimitCase
+{
+    const char *name;
+    // The file's bytes, or none for no file.
+    std::optional<std::string> before;
+    rlim_t limit;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const LimitCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FileSizeLimitTest : public RegFileRegistryTest,
+                          public ::testing::WithParamInterface<LimitCase>
+{};
+
+// Under a file-size limit (ulimit -f) the start goes on with the defaults and leaves the file as
+// it was, without a temporary file beside it; without the limit the next start adds the key.
+TEST_P(FileSizeLimitTest, StartGoesOnAndChangesNothing)
+{
+    const LimitCase row = GetParam();
+    if (row.before)
+        WriteBytes(file, *row.before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{row.limit, row.limit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        RegFileRegistry registry(file);
+        const bool added = registry.CreateKey(kKey).has_value();
+        struct sigaction now
+        {};
+        ::sigaction(SIGXFSZ, nullptr, &now);
+        ::_exit(added ? 1 : now.sa_handler != SIG_DFL ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the key was added, 2: SIGXFSZ was left ignored";
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    if (row.before) {
+        EXPECT_EQ(ReadBytes(file), *row.before);
+        EXPECT_EQ(names, std::vector<std::string>{"registry.reg"});
+    } else {
+        EXPECT_TRUE(names.empty()) << names.front();
+    }
+
+    RegFileRegistry next(file);
+    EXPECT_TRUE(next.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(file), row.before ? *row.before + kSection : NewRegFile(kKey));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
+                         ::testing::Values(LimitCase{"NoFileLimit0", std::nullopt, 0},
+                                           LimitCase{"FileLimit0", kOthers, 0},
+                                           LimitCase{"FileLimit4KiB", FileOf4090Bytes(), 4096}),
+                         [](const ::testing::TestParamInfo<LimitCase> &info) {
+                             return info.param.name;
+                         });
+
+// Unmounts a file system mounted for a test, whatever the test's end.
+class Mounted
+{
+public:
+    explicit Mounted(std::filesystem::path place) : m_place(std::move(place)) {}
+    ~Mounted() { ::umount2(m_place.c_str(), MNT_DETACH); }
+    Mounted(const Mounted &) = delete;
+    Mounted &operator=(const Mounted &) = delete;
+
+private:
+    std::filesystem::path m_place;
+};
+
+TEST_F(RegFileRegistryTest, FullFileSystemKeepsTheFileAsItWas)
+{
+    const std::filesystem::path small = folder / "small";
+    std::filesystem::create_directory(small);
+    if (::mount("dunvari-test", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0) {
+        GTEST_SKIP() << "no file system of 8 KiB can be mounted here (" << std::strerror(errno)
+                     << ")";
+    }
+    const Mounted mounted(small);
+    const std::filesystem::path place = small / "registry.reg";
+    WriteBytes(place, FileOf4090Bytes());
+    // The file's block holds 6 bytes more; the filler takes every other block.
+    WriteBytes(small / "filler", std::string(8192, 'f'));
+    ASSERT_LT(std::filesystem::file_size(small / "filler"), 8192u);
+    {
+        RegFileRegistry registry(place);
+        EXPECT_FALSE(registry.CreateKey(kKey));
+    }
+    EXPECT_EQ(ReadBytes(place), FileOf4090Bytes());
+
+    std::filesystem::remove(small / "filler");
+    RegFileRegistry next(place);
+    EXPECT_TRUE(next.CreateKey(kKey));
+    EXPECT_EQ(ReadBytes(place), FileOf4090Bytes() + kSection);
 }
 
 TEST_F(RegFileRegistryTest, FirstStartKeepsTheFileItself)

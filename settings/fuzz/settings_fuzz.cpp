@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -59,11 +60,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool hadKey = dunvari::HasKey(file, kKey);
     dunvari::FindValue(file, kKey, "Speed");
 
-    if (const auto appended = dunvari::AppendKeySection(bytes, kKey)) {
+    const auto appended = dunvari::AppendKeySection(bytes, kKey);
+    if (appended) {
         Check(!hadKey && file.isRegistry);
         Check(appended->compare(0, bytes.size(), bytes) == 0);
         Check(dunvari::HasKey(dunvari::ParseRegFile(*appended), kKey));
     }
+
+    // The settings key read alone, in pieces, is what the whole file says of it.
+    dunvari::RegFileReader alone(std::set<std::string>{std::string(kKey)});
+    const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
+    for (std::size_t at = 0; at < size; at += piece)
+        alone.Read(bytes.substr(at, piece));
+    const auto section = alone.SectionToAppend(kKey);
+    Check(section.has_value() == appended.has_value());
+    Check(!section || *section == appended->substr(bytes.size()));
+    const dunvari::RegFile keyAlone = alone.Finish();
+    Check(keyAlone.isRegistry == file.isRegistry);
+    Check(dunvari::HasKey(keyAlone, kKey) == hadKey);
+    const auto wholeKey = file.keys.find(dunvari::FoldRegistryName(kKey));
+    const auto aloneKey = keyAlone.keys.find(dunvari::FoldRegistryName(kKey));
+    Check((wholeKey == file.keys.end()) == (aloneKey == keyAlone.keys.end()));
+    Check(wholeKey == file.keys.end() || wholeKey->second == aloneKey->second);
 
     const auto value = dunvari::ParseIntegerText(bytes);
     if (size <= 64)
