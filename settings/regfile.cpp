@@ -1,4 +1,5 @@
 #include "regfile.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,28 +97,15 @@ std::string Utf8ToUtf16Le(std::string_view text)
         out += static_cast<char>(u >> 8);
     };
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
-            cp = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < text.size()) {
-            cp = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < text.size()) {
-            cp = ((c & 0x07) << 18) | ((text[i + 1] & 0x3F) << 12) | ((text[i + 2] & 0x3F) << 6) |
-                 (text[i + 3] & 0x3F);
-            len = 4;
-        }
-        i += len;
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            put(0xD800 + ((cp - 0x10000) >> 10));
-            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        const Utf8Char c = DecodeUtf8(text, i);
+        i += c.length ? c.length : 1;
+        if (!c.length) {
+            put(0xFFFD);
+        } else if (c.codePoint >= 0x10000) {
+            put(0xD800 + ((c.codePoint - 0x10000) >> 10));
+            put(0xDC00 + ((c.codePoint - 0x10000) & 0x3FF));
         } else {
-            put(cp > 0xFFFF ? 0xFFFD : cp);
+            put(c.codePoint);
         }
     }
     return out;
