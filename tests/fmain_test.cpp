@@ -600,6 +600,11 @@ private slots:
 
     void theWholeInfoBarLineFitsAtTheDesignedSize()
     {
+#ifdef _WIN32
+        // The designed size is measured against the reference desktop's fonts; the offscreen
+        // platform under Wine draws with whatever fonts the prefix holds.
+        QSKIP("font metrics of the reference desktop only");
+#endif
         Setup setup(Rules::Linux);
         const auto owned = setup.Window();
         TfmMain &window = *owned;
