@@ -100,7 +100,7 @@ inline std::vector<std::string> Rows(const dunvari::NameList &list)
     return rows;
 }
 
-// A machine in memory with one folder to work in, "/work" under Linux's rules and "C:\Work"
+// A machine in memory with one folder to work in, "/home" under Linux's rules and "C:\Work"
 // under Windows', which is the working folder at start. Linux mounts "/", a CD-ROM at
 // "/media/cdrom" and a RAM disk at "/ram"; Windows has a fixed drive C, a removable A, a CD-ROM D
 // without a disc and a network drive N.
@@ -110,7 +110,7 @@ struct Machine
     {
         if (rules == Rules::Linux) {
             system.AddMount("/", dunvari::DriveType::Fixed, "/ [ROOTFS]");
-            system.AddFolder("/work");
+            system.AddFolder("/home");
             system.AddMount("/media/cdrom", dunvari::DriveType::CdRom, "/media/cdrom []");
             system.AddMount("/ram", dunvari::DriveType::Ram, "/ram []");
         } else {
@@ -129,7 +129,7 @@ struct Machine
     // A path inside the working folder, given with "/" between folders: "" is the folder itself.
     QString Path(const QString &inside) const
     {
-        QString path = windows() ? QStringLiteral("C:\\Work") : QStringLiteral("/work");
+        QString path = windows() ? QStringLiteral("C:\\Work") : QStringLiteral("/home");
         if (inside.isEmpty())
             return path;
         QString rest = inside;

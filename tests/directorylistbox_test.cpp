@@ -39,7 +39,7 @@ void DirectoryListBoxTest::showsPathAndSubfolders_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("root");
     RulesRow(Rules::Linux, "folders in locale order")
-        << QStringList({"/", "work", "Temp", "Alpha", "beta"}) << "/";
+        << QStringList({"/", "home", "Temp", "Alpha", "beta"}) << "/";
     RulesRow(Rules::Windows, "folders in locale order")
         << QStringList({"C:\\", "Work", "Temp", "Alpha", "beta"}) << "C:\\";
 }

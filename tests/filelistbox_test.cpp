@@ -104,8 +104,8 @@ void FileListBoxTest::selectedPath_data()
     QTest::addColumn<Rules>("rules");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("selected");
-    RulesRow(Rules::Linux, "in a folder") << "/work/Temp"
-                                          << "/work/Temp/b.zip";
+    RulesRow(Rules::Linux, "in a folder") << "/home/Temp"
+                                          << "/home/Temp/b.zip";
     RulesRow(Rules::Linux, "at the root") << "/"
                                           << "/b.zip";
     RulesRow(Rules::Windows, "in a folder") << "C:\\Work\\Temp"
@@ -357,7 +357,7 @@ void FileListBoxTest::foldersDifferingInCase_data()
     QTest::addColumn<bool>("upper");
     QTest::addColumn<int>("changes");
     QTest::addColumn<QString>("directory");
-    RulesRow(Rules::Linux, "another folder") << true << 1 << "/work/A";
+    RulesRow(Rules::Linux, "another folder") << true << 1 << "/home/A";
     RulesRow(Rules::Windows, "the same folder in upper case") << true << 0 << "C:\\Work\\a";
     RulesRow(Rules::Windows, "the same folder in lower case") << false << 0 << "C:\\Work\\a";
 }

@@ -101,7 +101,7 @@ private slots:
         QTest::addColumn<QStringList>("folders");
         RulesRow(Rules::Linux, "mount points")
             << QStringList({"/ [ROOTFS]", "/media/cdrom []", "/ram []"}) << "/ [ROOTFS]"
-            << QStringList({"/", "work", "Подпапка"});
+            << QStringList({"/", "home", "Подпапка"});
         RulesRow(Rules::Windows, "drive letters")
             << QStringList({"A:", "C: [SYSTEM]", "D: []", "N: \\\\SERVER\\SHARE"}) << "C: [SYSTEM]"
             << QStringList({"C:\\", "Work", "Подпапка"});
