@@ -457,7 +457,9 @@ TEST(OneKeyReader, ReadsRandomBytesAsTheWholeFile)
     std::mt19937 random(42);
     std::uniform_int_distribution<int> byte(0, 255);
     for (int round = 0; round < 300; ++round) {
-        std::string bytes = round % 2 ? std::string(kHeader) + "\n" : "\xFF\xFE";
+        std::string bytes = round % 2 ? std::string(kHeader) : "\xFF\xFE";
+        if (round % 2)
+            bytes += '\n';
         const int length = 1 + static_cast<int>(random() % 400);
         for (int i = 0; i < length; ++i)
             bytes += static_cast<char>(byte(random));
