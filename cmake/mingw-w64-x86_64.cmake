@@ -22,8 +22,5 @@ if(DUNVARI_MINGW_STATIC_RUNTIME)
     set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 endif()
 
-# Where wine64 is found, CTest and the build run test programs through it.
-find_program(DUNVARI_WINE wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(DUNVARI_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${DUNVARI_WINE})
-endif()
+# No emulator is set: test programs run under Wine through tests/wine.sh, in a throw-away prefix,
+# where a bare wine64 would use, and write into, the prefix in the user's home.
