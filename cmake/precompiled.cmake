@@ -1,6 +1,6 @@
-# Every widget file parses the same Qt headers, and every suite GoogleTest's, which is most of
-# their compile time: a build parses each set once, in a header precompiled by a target of its
-# own that the others reuse. A file whose flags do not fit the header fails the build
+# Every widget file parses the same Qt headers, and every suite GoogleTest's, which is a third to
+# a half of their compile time: a build parses each set once, in a header precompiled by a target
+# of its own that the others reuse. A file whose flags do not fit the header fails the build
 # (-Winvalid-pch with -Werror) rather than compiling slowly. The package is built without
 # (CMAKE_DISABLE_PRECOMPILE_HEADERS=ON), which shows an include that a file of the program forgot.
 
