@@ -70,25 +70,20 @@ private slots:
     void drivesFromMountTable();
 
 private:
-    QTemporaryDir *m_temp = nullptr;
+    std::unique_ptr<ScratchFolder> m_scratch;
     QString m_root;
-    QString m_startFolder;
 };
 
 void MountsTest::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_temp = new QTemporaryDir;
-    QVERIFY(m_temp->isValid());
-    m_root = QDir(m_temp->path()).canonicalPath();
-    QVERIFY(QDir::setCurrent(m_root));
+    m_scratch = std::make_unique<ScratchFolder>();
+    QVERIFY(m_scratch->isCurrent());
+    m_root = m_scratch->path();
 }
 
 void MountsTest::cleanup()
 {
-    QDir::setCurrent(m_startFolder);
-    delete m_temp;
-    m_temp = nullptr;
+    m_scratch.reset();
 }
 
 void MountsTest::driveChooserOffersMounts()
