@@ -7,7 +7,7 @@
 #include "failurebox.h"
 #include "filelistbox.h"
 #include "filesize.h"
-#include "filesystem.h"
+#include "foldersystem.h"
 #include "filtercombobox.h"
 #include "infolabel.h"
 #include "numberformat.h"
@@ -16,7 +16,6 @@
 #include "settingsstore.h"
 #include "splitter.h"
 #include "tables.h"
-#include "ui_fmain.h"
 
 #include <QFontDatabase>
 #include <QScopedValueRollback>
@@ -46,8 +45,8 @@ std::string trimmedControls(const std::string &text)
 class WindowView : public dunvari::EstimateView
 {
 public:
-    WindowView(TfmMain &window, dunvari::FileSystem &files, bool pathIsName)
-        : m_window(window), m_files(files), m_pathIsName(pathIsName)
+    WindowView(TfmMain &window, dunvari::FolderSystem &system, bool pathIsName)
+        : m_window(window), m_system(system), m_pathIsName(pathIsName)
     {}
 
     std::optional<std::int32_t> SelectedSpeed() const override
@@ -63,8 +62,8 @@ public:
     std::int32_t StoredAccuracy() override { return m_window.StoredAccuracy(); }
     std::int64_t FileSize(const std::string &path) override
     {
-        return m_pathIsName ? dunvari::FileSizeOfName(path, m_files)
-                            : dunvari::FileSizeOf(path, m_files);
+        return m_pathIsName ? dunvari::FileSizeOfName(path, m_system)
+                            : dunvari::FileSizeOf(path, m_system);
     }
     void SetSpeedText(const std::string &text) override
     {
@@ -89,19 +88,15 @@ private:
     }
 
     TfmMain &m_window;
-    dunvari::FileSystem &m_files;
+    dunvari::FolderSystem &m_system;
     bool m_pathIsName;
 };
 
 } // namespace
 
-TfmMain::TfmMain(QWidget *parent)
-    : TfmMain(dunvari::UserRegistry(), dunvari::SystemFileSystem(), parent)
-{}
-
-TfmMain::TfmMain(std::unique_ptr<dunvari::Registry> registry, dunvari::FileSystem &files,
+TfmMain::TfmMain(dunvari::FolderSystem &system, std::unique_ptr<dunvari::Registry> registry,
                  QWidget *parent)
-    : QWidget(parent), m_registry(std::move(registry)), m_files(files)
+    : QWidget(parent), m_registry(std::move(registry)), m_system(system)
 {
     buildControls();
     connectControls();
@@ -120,27 +115,10 @@ void TfmMain::buildControls()
     font.setPointSize(8);
     setFont(font);
 
-    Ui::TfmMain design;
-    design.setupUi(this);
-    paNavigator = design.paNavigator;
-    paDrivers = design.paDrivers;
-    cbDrivers = design.cbDrivers;
-    paFolders = design.paFolders;
-    lbFolders = design.lbFolders;
-    paSpeeds = design.paSpeeds;
-    cbSpeeds = design.cbSpeeds;
-    spVertical = design.spVertical;
-    paClient = design.paClient;
-    cbFilters = design.cbFilters;
-    cbDivisions = design.cbDivisions;
-    lbFiles = design.lbFiles;
-    paInfo = design.paInfo;
-    laSpeedTitle = design.laSpeedTitle;
-    laSpeedText = design.laSpeedText;
-    laSizeTitle = design.laSizeTitle;
-    laSizeText = design.laSizeText;
-    laTimeTitle = design.laTimeTitle;
-    laTimeText = design.laTimeText;
+    setupUi(this);
+    cbDrivers->setFolderSystem(m_system);
+    lbFolders->setFolderSystem(m_system);
+    lbFiles->setFolderSystem(m_system);
 
     m_navigatorWidth = paNavigator->width();
     spVertical->setControl(paNavigator);
@@ -223,7 +201,7 @@ void TfmMain::FillDivisions()
 
 void TfmMain::UpdateInfo(const std::string &path)
 {
-    WindowView view(*this, m_files, m_pathIsName);
+    WindowView view(*this, m_system, m_pathIsName);
     dunvari::UpdateInfo(path, view);
 }
 

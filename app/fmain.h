@@ -1,61 +1,35 @@
 #pragma once
 
+#include "ui_fmain.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QFrame;
-class InfoLabel;
 class QScrollBar;
-class ComboBox;
-class Splitter;
 
 namespace dunvari {
-class DirectoryListBox;
-class DriveComboBox;
-class FileListBox;
-class FileSystem;
-class FilterComboBox;
+class FolderSystem;
 class Registry;
 class SettingsStore;
 } // namespace dunvari
 
 // The program's one window: the file browser on the left and at the top, the speed and unit lists,
-// and the info bar that shows the download estimate for the selected file.
-class TfmMain : public QWidget
+// and the info bar that shows the download estimate for the selected file. Its 19 controls,
+// paNavigator to laTimeText, are the fields that the window's design declares and builds.
+class TfmMain : public QWidget, public Ui::TfmMain
 {
     Q_OBJECT
 
 public:
-    // On the current user's registry and the running system's files.
-    explicit TfmMain(QWidget *parent = nullptr);
-    // On the given registry, and the given file system for measuring the selected file; the
-    // browser's controls take the folder system in force (dunvari::FolderSystemOverride).
-    TfmMain(std::unique_ptr<dunvari::Registry> registry, dunvari::FileSystem &files,
+    // The browser browses the given folder system, which also measures the selected file, and
+    // the settings are read from the given registry; both come from the program's entry, or a
+    // test's fakes.
+    TfmMain(dunvari::FolderSystem &system, std::unique_ptr<dunvari::Registry> registry,
             QWidget *parent = nullptr);
     ~TfmMain() override;
-
-    QFrame *paNavigator = nullptr;
-    QFrame *paDrivers = nullptr;
-    dunvari::DriveComboBox *cbDrivers = nullptr;
-    QFrame *paFolders = nullptr;
-    dunvari::DirectoryListBox *lbFolders = nullptr;
-    QFrame *paSpeeds = nullptr;
-    ComboBox *cbSpeeds = nullptr;
-    Splitter *spVertical = nullptr;
-    QFrame *paClient = nullptr;
-    dunvari::FilterComboBox *cbFilters = nullptr;
-    ComboBox *cbDivisions = nullptr;
-    dunvari::FileListBox *lbFiles = nullptr;
-    QFrame *paInfo = nullptr;
-    InfoLabel *laSpeedTitle = nullptr;
-    InfoLabel *laSpeedText = nullptr;
-    InfoLabel *laSizeTitle = nullptr;
-    InfoLabel *laSizeText = nullptr;
-    InfoLabel *laTimeTitle = nullptr;
-    InfoLabel *laTimeText = nullptr;
 
     void FormCreate(QObject *sender);
     void FormDestroy(QObject *sender);
@@ -82,7 +56,7 @@ private:
     std::unique_ptr<dunvari::SettingsStore> FSettings;
     // Until FormCreate hands it to the settings store.
     std::unique_ptr<dunvari::Registry> m_registry;
-    dunvari::FileSystem &m_files;
+    dunvari::FolderSystem &m_system;
     QScrollBar *m_scrollBar = nullptr;
     int m_navigatorWidth = 0;
     // Set while lbChange runs: the path measured is a name from the file list.

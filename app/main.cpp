@@ -2,13 +2,16 @@
 #include "application.h"
 #include "browserpictures.h"
 #include "fmain.h"
+#include "foldersystem.h"
+#include "registry.h"
 
 int main(int argc, char *argv[])
 {
     // The command line is not read: Qt sees the program's name alone.
     int qtArgc = argc > 0 ? 1 : 0;
     Application app(qtArgc, argv);
-    TfmMain fmMain;
+    const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+    TfmMain fmMain(*system, dunvari::UserRegistry());
     new AfterFirstPaint(&fmMain, [] {
         QStringList icons;
         for (const int size : {16, 32, 48, 64})

@@ -1,5 +1,6 @@
 #include "estimateupdate.h"
 #include "filesize.h"
+#include "foldersystem.h"
 #include "sizetext.h"
 #include "casefold.h"
 #include "wildcard.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -69,11 +71,15 @@ public:
     std::int32_t StoredSpeed() override { return 28800; }
     std::int32_t StoredDivision() override { return 0; }
     std::int32_t StoredAccuracy() override { return 2; }
-    std::int64_t FileSize(const std::string &path) override { return dunvari::FileSizeOf(path); }
+    std::int64_t FileSize(const std::string &path) override
+    {
+        return dunvari::FileSizeOf(path, *system);
+    }
     void SetSpeedText(const std::string &text) override { speed = text; }
     void SetSizeText(const std::string &text) override { size = text; }
     void SetTimeText(const std::string &text) override { time = text; }
 
+    std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
     std::string speed;
     std::string size;
     std::string time;
@@ -109,8 +115,9 @@ BENCHMARK(BM_UpdateInfoPattern);
 void BM_FileSizeOf(benchmark::State &state)
 {
     Fixture fixture;
+    const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
     for (auto _ : state)
-        benchmark::DoNotOptimize(dunvari::FileSizeOf(fixture.file));
+        benchmark::DoNotOptimize(dunvari::FileSizeOf(fixture.file, *system));
 }
 BENCHMARK(BM_FileSizeOf);
 

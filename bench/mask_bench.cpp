@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,12 +43,13 @@ std::string MaskOf(const std::string &before, const std::string &after)
     return mask;
 }
 
-double BestSeconds(const std::string &folder, const std::string &mask, std::size_t &listed)
+double BestSeconds(dunvari::FolderSystem &system, const std::string &folder,
+                   const std::string &mask, std::size_t &listed)
 {
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         const Clock::time_point start = Clock::now();
-        listed = dunvari::SystemFolderSystem().ReadListing(folder, mask, false).files.size();
+        listed = system.ReadListing(folder, mask, false).files.size();
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
@@ -56,7 +58,8 @@ double BestSeconds(const std::string &folder, const std::string &mask, std::size
 } // namespace
 
 int main(int argc, char **argv)
-{
+{    const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+
     const int count = argc > 1 ? std::atoi(argv[1]) : 200'000;
     const std::string folder =
         QDir::tempPath().toStdString() + "/dunvari-mask-bench-" + std::to_string(::getpid());
@@ -84,7 +87,7 @@ int main(int argc, char **argv)
     std::printf("%d files\n%-30s %10s %10s\n", count, "mask", "listed", "best ms");
     for (const Case &c : cases) {
         std::size_t listed = 0;
-        const double seconds = BestSeconds(folder, c.mask, listed);
+        const double seconds = BestSeconds(*system, folder, c.mask, listed);
         std::printf("%-30s %10zu %10.1f\n", c.title, listed, seconds * 1e3);
         std::fflush(stdout);
     }

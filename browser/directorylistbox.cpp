@@ -44,11 +44,8 @@ public:
 
 } // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget *parent)
-    : QListView(parent), m_system(dunvari::SystemFolderSystem()),
-      m_model(new FolderModel(m_system, this)), m_directory(WorkingFolderAtStart(m_system))
+DirectoryListBox::DirectoryListBox(QWidget *parent) : QListView(parent)
 {
-    setModel(m_model);
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
     setIconSize(kFolderPictureSize);
@@ -57,7 +54,21 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
     connect(this, &QAbstractItemView::doubleClicked, this, &DirectoryListBox::openEntry);
 }
 
+DirectoryListBox::DirectoryListBox(FolderSystem &system, QWidget *parent)
+    : DirectoryListBox(parent)
+{
+    setFolderSystem(system);
+}
+
 DirectoryListBox::~DirectoryListBox() = default;
+
+void DirectoryListBox::setFolderSystem(FolderSystem &system)
+{
+    m_system = &system;
+    m_model = new FolderModel(system, this);
+    setModel(m_model);
+    m_directory = WorkingFolderAtStart(system);
+}
 
 void DirectoryListBox::setFileList(FileListBox *fileList)
 {
@@ -69,9 +80,9 @@ void DirectoryListBox::setFileList(FileListBox *fileList)
 
 void DirectoryListBox::setDirectory(const QString &path)
 {
-    m_system.SetWorkingFolder(PathToBytes(path));
-    const QString entered = PathFromBytes(m_system.WorkingFolder());
-    if (m_system.SamePath(PathToBytes(entered), PathToBytes(m_directory)))
+    m_system->SetWorkingFolder(PathToBytes(path));
+    const QString entered = PathFromBytes(m_system->WorkingFolder());
+    if (m_system->SamePath(PathToBytes(entered), PathToBytes(m_directory)))
         return;
     // The file list's listing of the new folder reads its subfolders as well.
     std::optional<NameList> subfolders;
@@ -79,7 +90,7 @@ void DirectoryListBox::setDirectory(const QString &path)
         m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
     if (m_built && !subfolders) {
         const BusyCursor busy;
-        subfolders = m_system.ReadSubfolders(PathToBytes(entered));
+        subfolders = m_system->ReadSubfolders(PathToBytes(entered));
     }
     m_directory = entered;
     if (m_built)
@@ -102,8 +113,8 @@ void DirectoryListBox::showEvent(QShowEvent *event)
             subfolders = std::move(*kept);
         } else {
             const BusyCursor busy;
-            m_system.SetWorkingFolder(PathToBytes(m_directory));
-            subfolders = m_system.ReadSubfolders(PathToBytes(m_directory));
+            m_system->SetWorkingFolder(PathToBytes(m_directory));
+            subfolders = m_system->ReadSubfolders(PathToBytes(m_directory));
         }
     } catch (const std::exception &e) {
         // The path entries still show, so the user can climb out of a folder that cannot be read.
@@ -129,7 +140,7 @@ void DirectoryListBox::openEntry(const QModelIndex &index)
     if (!index.isValid())
         return;
     const QString folder = PathFromBytes(m_model->folderAt(index.row()));
-    if (m_system.SamePath(PathToBytes(folder), PathToBytes(m_directory)))
+    if (m_system->SamePath(PathToBytes(folder), PathToBytes(m_directory)))
         return;
     try {
         setDirectory(folder);

@@ -11,14 +11,19 @@ class FolderModel;
 class NameList;
 
 // lbFolders: the path down to the current folder, then its subfolders; a double click or Enter
-// opens an entry. Asks the folder system in force when built.
+// opens an entry. Starts in the working folder of the folder system it is given.
 class DirectoryListBox : public QListView
 {
     Q_OBJECT
 
 public:
     explicit DirectoryListBox(QWidget *parent = nullptr);
+    explicit DirectoryListBox(FolderSystem &system, QWidget *parent = nullptr);
     ~DirectoryListBox() override;
+
+    // The window's design builds the control with only a parent, so its folder system comes
+    // after, once, before the control is used or shown.
+    void setFolderSystem(FolderSystem &system);
 
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
@@ -39,8 +44,8 @@ private:
     void openEntry(const QModelIndex &index);
     void showFolder(NameList subfolders);
 
-    FolderSystem &m_system;
-    FolderModel *m_model;
+    FolderSystem *m_system = nullptr;
+    FolderModel *m_model = nullptr;
     FileListBox *m_fileList = nullptr;
     QString m_directory;
     bool m_built = false;

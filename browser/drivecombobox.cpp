@@ -31,12 +31,21 @@ BrowserPicture PictureOf(dunvari::DriveType type)
 
 } // namespace
 
-DriveComboBox::DriveComboBox(QWidget *parent)
-    : CompactComboBox(parent), m_system(dunvari::SystemFolderSystem())
+DriveComboBox::DriveComboBox(QWidget *parent) : CompactComboBox(parent)
 {
     setPictureSize(kDrivePictureSize);
-    fillEntries();
     connect(this, &QComboBox::activated, this, &DriveComboBox::driveChosen);
+}
+
+DriveComboBox::DriveComboBox(FolderSystem &system, QWidget *parent) : DriveComboBox(parent)
+{
+    setFolderSystem(system);
+}
+
+void DriveComboBox::setFolderSystem(FolderSystem &system)
+{
+    m_system = &system;
+    fillEntries();
 }
 
 void DriveComboBox::setDirList(DirectoryListBox *dirList)
@@ -59,13 +68,13 @@ void DriveComboBox::fillEntries()
 {
     const QSignalBlocker blocker(this);
     clear();
-    for (const dunvari::DriveEntry &drive : m_system.Drives()) {
+    for (const dunvari::DriveEntry &drive : m_system->Drives()) {
         addItem(PathFromBytes(drive.text), PathFromBytes(drive.path));
         setItemData(count() - 1, static_cast<int>(drive.type), kKindRole);
     }
     QString workingFolder;
     try {
-        workingFolder = PathFromBytes(m_system.WorkingFolder());
+        workingFolder = PathFromBytes(m_system->WorkingFolder());
     } catch (const dunvari::FolderError &) {
         // No working folder, no chosen drive.
     }
@@ -89,7 +98,7 @@ QString DriveComboBox::driveHolding(const QString &path) const
     std::vector<std::string> paths;
     for (int i = 0; i < count(); ++i)
         paths.push_back(PathToBytes(itemData(i).toString()));
-    return PathFromBytes(m_system.DriveHolding(paths, PathToBytes(path)));
+    return PathFromBytes(m_system->DriveHolding(paths, PathToBytes(path)));
 }
 
 void DriveComboBox::driveChosen(int index)
@@ -97,11 +106,11 @@ void DriveComboBox::driveChosen(int index)
     // The drive the entry stands for, kept in its data: on Windows the bare drive, "C:", whose
     // letter begins the entry's text.
     const QString drive = itemData(index).toString();
-    if (m_system.SamePath(PathToBytes(drive), PathToBytes(m_drive)))
+    if (m_system->SamePath(PathToBytes(drive), PathToBytes(m_drive)))
         return;
     m_drive = drive;
     if (m_dirList == nullptr ||
-        m_system.SamePath(PathToBytes(driveHolding(m_dirList->directory())), PathToBytes(drive)))
+        m_system->SamePath(PathToBytes(driveHolding(m_dirList->directory())), PathToBytes(drive)))
         return;
     try {
         m_dirList->setDirectory(drive);

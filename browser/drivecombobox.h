@@ -9,13 +9,17 @@ class FolderSystem;
 class DirectoryListBox;
 
 // cbDrivers: the drives a user browses, drive letters on Windows and mounted file systems on
-// Linux; choosing one moves the folder list there. Asks the folder system in force when built.
+// Linux; choosing one moves the folder list there. Reads the drives when given its folder system.
 class DriveComboBox : public CompactComboBox
 {
     Q_OBJECT
 
 public:
     explicit DriveComboBox(QWidget *parent = nullptr);
+    explicit DriveComboBox(FolderSystem &system, QWidget *parent = nullptr);
+    // The window's design builds the control with only a parent, so its folder system comes
+    // after, once, before the control is used or shown.
+    void setFolderSystem(FolderSystem &system);
 
     void setDirList(DirectoryListBox *dirList);
     DirectoryListBox *dirList() const { return m_dirList; }
@@ -37,7 +41,7 @@ private:
     void loadIcons();
     QString driveHolding(const QString &path) const;
 
-    FolderSystem &m_system;
+    FolderSystem *m_system = nullptr;
     DirectoryListBox *m_dirList = nullptr;
     QString m_drive;
     bool m_iconsLoaded = false;

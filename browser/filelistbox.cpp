@@ -11,9 +11,7 @@
 
 namespace dunvari {
 
-FileListBox::FileListBox(QWidget *parent)
-    : QListView(parent), m_system(dunvari::SystemFolderSystem()), m_model(new NameListModel(this)),
-      m_directory(WorkingFolderAtStart(m_system))
+FileListBox::FileListBox(QWidget *parent) : QListView(parent), m_model(new NameListModel(this))
 {
     setModel(m_model);
     setUniformItemSizes(true);
@@ -23,7 +21,18 @@ FileListBox::FileListBox(QWidget *parent)
             &FileListBox::selectionMoved);
 }
 
+FileListBox::FileListBox(FolderSystem &system, QWidget *parent) : FileListBox(parent)
+{
+    setFolderSystem(system);
+}
+
 FileListBox::~FileListBox() = default;
+
+void FileListBox::setFolderSystem(FolderSystem &system)
+{
+    m_system = &system;
+    m_directory = WorkingFolderAtStart(system);
+}
 
 QString FileListBox::fileName() const
 {
@@ -32,16 +41,16 @@ QString FileListBox::fileName() const
     if (row < 0)
         return {};
     const std::string_view name = m_model->names().at(static_cast<std::size_t>(row));
-    return PathFromBytes(m_system.JoinPath(PathToBytes(m_directory), name));
+    return PathFromBytes(m_system->JoinPath(PathToBytes(m_directory), name));
 }
 
 void FileListBox::setDirectory(const QString &path, std::optional<NameList> *subfolders)
 {
     // Folder names on Linux differ by letter case, so there only an equal path is the same folder.
-    if (m_system.SamePath(PathToBytes(path), PathToBytes(m_directory)))
+    if (m_system->SamePath(PathToBytes(path), PathToBytes(m_directory)))
         return;
-    m_system.SetWorkingFolder(PathToBytes(path));
-    const QString entered = PathFromBytes(m_system.WorkingFolder());
+    m_system->SetWorkingFolder(PathToBytes(path));
+    const QString entered = PathFromBytes(m_system->WorkingFolder());
     if (m_created)
         list(entered, m_mask, subfolders);
     else
@@ -143,9 +152,9 @@ void FileListBox::list(const QString &directory, const QString &mask,
         // Back to the arrow before the change event, whose handler may show a failure box.
         const BusyCursor busy;
         const std::string folder = PathToBytes(directory);
-        m_system.SetWorkingFolder(folder);
+        m_system->SetWorkingFolder(folder);
         dunvari::FolderListing listing =
-            m_system.ReadListing(folder, mask.toStdString(), subfolders != nullptr);
+            m_system->ReadListing(folder, mask.toStdString(), subfolders != nullptr);
         m_listing = true;
         m_model->reset(std::move(listing.files));
         clearSelection();

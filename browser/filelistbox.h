@@ -13,15 +13,20 @@ class FolderSystem;
 
 class NameListModel;
 
-// lbFiles: the sorted names of the folder's files that match the mask. Asks the folder system in
-// force when built.
+// lbFiles: the sorted names of the folder's files that match the mask. Starts in the working
+// folder of the folder system it is given.
 class FileListBox : public QListView
 {
     Q_OBJECT
 
 public:
     explicit FileListBox(QWidget *parent = nullptr);
+    explicit FileListBox(FolderSystem &system, QWidget *parent = nullptr);
     ~FileListBox() override;
+
+    // The window's design builds the control with only a parent, so its folder system comes
+    // after, once, before the control is used or shown.
+    void setFolderSystem(FolderSystem &system);
 
     // The selected file's full path, or empty. The first read before the list was shown runs the
     // first listing, with its change event. Bytes that are not UTF-8 are kept as escapes that
@@ -66,7 +71,7 @@ private:
     void selectionMoved();
     int selectedRow() const;
 
-    FolderSystem &m_system;
+    FolderSystem *m_system = nullptr;
     NameListModel *m_model;
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");

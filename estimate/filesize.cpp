@@ -1,6 +1,6 @@
 #include "filesize.h"
 
-#include "filesystem.h"
+#include "foldersystem.h"
 #include "wildcard.h"
 
 #include <optional>
@@ -11,22 +11,12 @@ FileNotFound::FileNotFound(const std::string &path)
     : std::runtime_error("Файл \"" + path + "\" не найден.")
 {}
 
-std::int64_t FileSizeOf(const std::string &path)
-{
-    return FileSizeOf(path, SystemFileSystem());
-}
-
-std::int64_t FileSizeOfName(const std::string &path)
-{
-    return FileSizeOfName(path, SystemFileSystem());
-}
-
 namespace {
 
 // What the path names exactly: a file's length, 0 for a folder; none when nothing is there.
-std::optional<std::int64_t> ExactSize(const std::string &path, FileSystem &fileSystem)
+std::optional<std::int64_t> ExactSize(const std::string &path, FolderSystem &system)
 {
-    const EntryStatus exact = fileSystem.Status(path);
+    const EntryStatus exact = system.Status(path);
     switch (exact.kind) {
     case EntryStatus::Kind::File:
         return exact.size;
@@ -42,65 +32,56 @@ std::optional<std::int64_t> ExactSize(const std::string &path, FileSystem &fileS
 
 } // namespace
 
-std::int64_t FileSizeOfName(const std::string &path, FileSystem &fileSystem)
+std::int64_t FileSizeOfName(const std::string &path, FolderSystem &system)
 {
     if (path.empty())
         throw FileNotFound(path);
-    if (const auto size = ExactSize(path, fileSystem))
+    if (const auto size = ExactSize(path, system))
         return *size;
     throw FileNotFound(path);
 }
 
-std::int64_t FileSizeOf(const std::string &path, FileSystem &fileSystem)
+std::int64_t FileSizeOf(const std::string &path, FolderSystem &system)
 {
     if (path.empty())
         throw FileNotFound(path);
 
     // Names on Linux may hold "*" and "?", so an entry named exactly wins over the pattern.
-    if (const auto size = ExactSize(path, fileSystem))
+    if (const auto size = ExactSize(path, system))
         return *size;
 
-#ifdef _WIN32
-    // The folder keeps its separator: "C:\\" is the drive's root, "C:" its current folder.
-    const std::size_t slash = path.find_last_of("\\/:");
-    const std::string prefix =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string(".") : prefix;
-#else
-    const std::size_t slash = path.rfind('/');
-    const std::string prefix =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : path.substr(0, slash);
-#endif
-    const std::string_view pattern = std::string_view(path).substr(prefix.size());
+    const SearchPlace place = system.SearchPlaceOf(path);
+    const std::string_view pattern = std::string_view(path).substr(place.prefix.size());
     if (pattern.empty())
         throw FileNotFound(path);
 
     bool foundFolder = false;
     bool foundFile = false;
     std::int64_t size = 0;
-    const bool walked = fileSystem.ForEachEntry(folder, [&](std::string_view name) {
-        if (!MatchesPattern(name, pattern))
-            return false;
-        if (name == "." || name == "..") {
-            foundFolder = true;
-            return false;
-        }
-        const EntryStatus entry = fileSystem.Status(prefix + std::string(name));
-        if (entry.kind == EntryStatus::Kind::Folder)
-            foundFolder = true;
-        if (entry.kind != EntryStatus::Kind::File)
-            return false;
-        foundFile = true;
-        size = entry.size;
-        return true;
-    });
+    try {
+        system.VisitNames(place.folder, [&](std::string_view name) {
+            if (!MatchesPattern(name, pattern))
+                return false;
+            if (name == "." || name == "..") {
+                foundFolder = true;
+                return false;
+            }
+            const EntryStatus entry = system.Status(place.prefix + std::string(name));
+            if (entry.kind == EntryStatus::Kind::Folder)
+                foundFolder = true;
+            if (entry.kind != EntryStatus::Kind::File)
+                return false;
+            foundFile = true;
+            size = entry.size;
+            return true;
+        });
+    } catch (const FolderError &) {
+        // A reading cut short may have hidden the file; 0 would then be a wrong answer.
+        throw FileNotFound(path);
+    }
     if (foundFile)
         return size;
-    // A walk cut short may have hidden the file; 0 would then be a wrong answer.
-    if (!walked || !foundFolder)
+    if (!foundFolder)
         throw FileNotFound(path);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "browsertest.h"
 #include "casefold.h"
 #include "filesize.h"
+#include "foldersystem.h"
 #include "pathcodec.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ private:
 
     std::unique_ptr<ScratchFolder> m_scratch;
     QString m_root;
+    const std::unique_ptr<FolderSystem> m_system = RunningFolderSystem();
 };
 
 void BrowserLinuxTest::init()
@@ -130,7 +132,7 @@ void BrowserLinuxTest::listingOrder()
         ::close(fd);
     }
     const NameList listed =
-        std::move(dunvari::SystemFolderSystem().ReadListing(folder, "*", false).files);
+        std::move(m_system->ReadListing(folder, "*", false).files);
     QList<QByteArray> shown;
     for (std::size_t row = 0; row < listed.size(); ++row)
         shown.append(
@@ -157,7 +159,7 @@ void BrowserLinuxTest::hiddenFilesAndFoldersNeverListed()
     QVERIFY(QFile::link(m_root + "/folder.txt", m_root + "/link-to-folder.txt"));
     QVERIFY(QFile::link(m_root + "/target.txt", m_root + "/link-to-file.txt"));
     QVERIFY(QFile::link(m_root + "/missing", m_root + "/broken-link.txt"));
-    FileListBox files;
+    FileListBox files(*m_system);
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(Texts(files.model()),
              QStringList({"broken-link.txt", "link-to-file.txt", "target.txt", "visible.txt"}));
@@ -172,7 +174,7 @@ void BrowserLinuxTest::notUtf8NameIsListedAndMeasured()
     QCOMPARE(::write(fd, "12345", 5), ssize_t(5));
     ::close(fd);
     makeFile("good.txt", 2);
-    FileListBox files;
+    FileListBox files(*m_system);
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     QCOMPARE(Texts(files.model()),
@@ -180,7 +182,7 @@ void BrowserLinuxTest::notUtf8NameIsListedAndMeasured()
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
                       files.visualRect(files.model()->index(0, 0)).center());
     QCOMPARE(PathToBytes(files.fileName()), path);
-    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(5));
+    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName()), *m_system), std::int64_t(5));
     // QTemporaryDir cannot remove a name that is not UTF-8.
     QCOMPARE(::unlink(path.c_str()), 0);
 }
@@ -194,8 +196,8 @@ void BrowserLinuxTest::folderNotUtf8OpensAndNamesRealFiles()
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, "123", 3), ssize_t(3));
     ::close(fd);
-    DirectoryListBox folders;
-    FileListBox files;
+    DirectoryListBox folders(*m_system);
+    FileListBox files(*m_system);
     folders.setFileList(&files);
     QCOMPARE(files.fileName(), QString());
     folders.show();
@@ -212,7 +214,7 @@ void BrowserLinuxTest::folderNotUtf8OpensAndNamesRealFiles()
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
                       files.visualRect(files.model()->index(0, 0)).center());
     QCOMPARE(PathToBytes(files.fileName()), file);
-    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName())), std::int64_t(3));
+    QCOMPARE(dunvari::FileSizeOf(PathToBytes(files.fileName()), *m_system), std::int64_t(3));
     // QTemporaryDir cannot remove names that are not UTF-8.
     QCOMPARE(::unlink(file.c_str()), 0);
     QCOMPARE(::rmdir(folder.c_str()), 0);
@@ -226,7 +228,7 @@ void BrowserLinuxTest::folderListShowsPathAndSubfolders()
     makeFile("Temp/file.txt");
     QVERIFY(QFile::link(m_root + "/Temp/Alpha", m_root + "/Temp/gamma-link"));
     QVERIFY(QDir::setCurrent(m_root + "/Temp"));
-    DirectoryListBox folders;
+    DirectoryListBox folders(*m_system);
     QCOMPARE(folders.model()->rowCount(), 0);
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));

@@ -177,24 +177,22 @@ struct Machine
 };
 
 // The drive chooser, the folder list, the filter chooser and the file list, linked as the
-// window links them, on a machine that is in force while they live.
+// window links them, on the machine's folder system.
 struct Browser
 {
-    explicit Browser(Machine &machine) : inForce(machine.system)
+    explicit Browser(Machine &machine)
+        : drives(machine.system), folders(machine.system), files(machine.system)
     {
         drives.setDirList(&folders);
         folders.setFileList(&files);
         filters.setFileList(&files);
     }
 
-    dunvari::FolderSystemOverride inForce;
     dunvari::DriveComboBox drives;
     dunvari::DirectoryListBox folders;
     dunvari::FilterComboBox filters;
     dunvari::FileListBox files;
 };
-
-inline constexpr Rules kBothRules[] = {Rules::Linux, Rules::Windows};
 
 // A row of a table with a rules column, named "<rules>: <row>".
 inline QTestData &RulesRow(Rules rules, const char *name)

@@ -62,8 +62,7 @@ void DirectoryListBoxTest::showsPathAndSubfolders()
     }
     machine.File("Temp/file.txt");
     machine.StartIn("Temp");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DirectoryListBox folders;
+    DirectoryListBox folders(machine.system);
     QCOMPARE(folders.model()->rowCount(), 0);
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
@@ -83,9 +82,8 @@ void DirectoryListBoxTest::opensOnDoubleClickAndEnter()
     machine.File("Temp/Alpha/in-alpha.txt");
     machine.File("Temp/in-temp.txt");
     machine.StartIn("Temp");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DirectoryListBox folders;
-    FileListBox files;
+    DirectoryListBox folders(machine.system);
+    FileListBox files(machine.system);
     folders.setFileList(&files);
     QCOMPARE(files.fileName(), QString());
     folders.show();
@@ -123,9 +121,8 @@ void DirectoryListBoxTest::refusalKeepsBothLists()
     Machine machine(rules);
     machine.Folder("locked");
     machine.File("kept.txt");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DirectoryListBox folders;
-    FileListBox files;
+    DirectoryListBox folders(machine.system);
+    FileListBox files(machine.system);
     folders.setFileList(&files);
     QCOMPARE(files.fileName(), QString());
     folders.show();
@@ -206,9 +203,8 @@ void DirectoryListBoxTest::unreadableStartFolderShowsItsPath()
     machine.Folder("locked/inner");
     machine.StartIn("locked");
     machine.Deny("locked", FakeFolderSystem::At::Reading);
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DirectoryListBox folders;
-    FileListBox files;
+    DirectoryListBox folders(machine.system);
+    FileListBox files(machine.system);
     folders.setFileList(&files);
     QSignalSpy failures(&folders, &DirectoryListBox::failed);
     files.show();

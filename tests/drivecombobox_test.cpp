@@ -39,8 +39,7 @@ void DriveComboBoxTest::listsTheDrives()
     QFETCH(QStringList, texts);
     QFETCH(QString, drive);
     Machine machine(rules);
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DriveComboBox drives;
+    DriveComboBox drives(machine.system);
     QCOMPARE(ComboTexts(drives), texts);
     QCOMPARE(drives.drive(), drive);
     QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drive);

@@ -1,5 +1,6 @@
 #include "estimateupdate.h"
 #include "filesize.h"
+#include "foldersystem.h"
 #include "numberformat.h"
 
 #include "casename.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,7 +71,7 @@ public:
         const auto found = sizes.find(path);
         if (found != sizes.end())
             return found->second;
-        return dunvari::FileSizeOf(path);
+        return dunvari::FileSizeOf(path, *system);
     }
     void SetSpeedText(const std::string &text) override
     {
@@ -96,6 +98,8 @@ public:
     bool divisionReadFails = false;
     bool accuracyReadFails = false;
     std::map<std::string, std::int64_t> sizes;
+    // Sizes not given are measured on the running system.
+    std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
 
     std::string speedText = "old speed";
     std::string sizeText = "old size";

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "casefold.h"
-#include "filesystem.h"
 #include "foldersystem.h"
 #include "pathrules.h"
 
@@ -21,6 +20,8 @@ enum class Rules
     Windows,
 };
 
+inline constexpr Rules kBothRules[] = {Rules::Linux, Rules::Windows};
+
 inline const char *RulesName(Rules rules)
 {
     return rules == Rules::Linux ? "Linux" : "Windows";
@@ -31,8 +32,8 @@ inline const char *RulesName(Rules rules)
 // Windows: drive letters with their types, labels and network names, "C:\" roots, each drive's
 // own current folder, letter case ignored, hidden and system attributes, Windows error codes.
 // Any folder can be made to refuse being entered or read with a code of the test's choosing.
-// It also answers the size lookup, so a window on it measures its files.
-class FakeFolderSystem final : public dunvari::FolderSystem, public dunvari::FileSystem
+// It answers the size lookup too, so a window on it measures its files.
+class FakeFolderSystem final : public dunvari::FolderSystem
 {
 public:
     enum class At
@@ -40,6 +41,8 @@ public:
         Entering,
         Reading,
         Both,
+        // After the folder's last entry was read, as a reading cut short by the system.
+        AfterReading,
     };
 
     explicit FakeFolderSystem(Rules rules) : m_rules(rules)
@@ -90,6 +93,12 @@ public:
     {
         Make(path, false, attributes, size);
     }
+    // A file that a reading of its folder still gives but that is gone when asked for.
+    void AddVanishingFile(const std::string &path)
+    {
+        Make(path, false, 0, 0);
+        Find(path)->vanished = true;
+    }
 
     void Remove(const std::string &path)
     {
@@ -116,8 +125,9 @@ public:
             m_current[Upper(m_working[0])] = m_working;
     }
 
-    // How many times a folder was read, and a call at each reading.
+    // How many times a folder was read, which folders in turn, and a call at each reading.
     int reads = 0;
+    std::vector<std::string> readFolders;
     std::function<void()> onRead;
 
     std::vector<dunvari::DriveEntry> Drives() override { return m_drives; }
@@ -146,19 +156,18 @@ public:
     dunvari::FolderListing ReadListing(const std::string &folder, const std::string &mask,
                                        bool withSubfolders) override
     {
-        ++reads;
-        if (onRead)
-            onRead();
-        CheckFailure(folder, At::Reading);
-        const Node *node = Find(folder);
-        if (node == nullptr || !node->folder)
-            throw Error(m_rules == Rules::Linux ? ENOENT : kWindowsPathNotFound);
         dunvari::ListingBuilder listing(mask, withSubfolders);
-        listing.add({".", Attributes(".", true, 0)});
-        listing.add({"..", Attributes("..", true, 0)});
-        for (const auto &child : node->children)
-            listing.add({child->name, Attributes(child->name, child->folder, child->attributes)});
+        ReadFolder(folder, [&](const Node &child) {
+            listing.add({child.name, Attributes(child.name, child.folder, child.attributes)});
+            return false;
+        });
         return listing.take();
+    }
+
+    void VisitNames(const std::string &folder,
+                    const std::function<bool(std::string_view name)> &visit) override
+    {
+        ReadFolder(folder, [&](const Node &child) { return visit(child.name); });
     }
 
     std::string JoinPath(std::string_view folder, std::string_view name) const override
@@ -171,6 +180,12 @@ public:
     {
         return m_rules == Rules::Linux ? dunvari::LinuxPathEntries(path)
                                        : dunvari::WindowsPathEntries(path);
+    }
+
+    dunvari::SearchPlace SearchPlaceOf(std::string_view path) const override
+    {
+        return m_rules == Rules::Linux ? dunvari::LinuxSearchPlace(path)
+                                       : dunvari::WindowsSearchPlace(path);
     }
 
     bool SamePath(std::string_view a, std::string_view b) const override
@@ -188,25 +203,13 @@ public:
     dunvari::EntryStatus Status(const std::string &path) override
     {
         const Node *node = Find(path);
-        if (node == nullptr)
+        if (node == nullptr || node->vanished)
             return {};
         if (node->folder)
             return {dunvari::EntryStatus::Kind::Folder, 0};
         return {dunvari::EntryStatus::Kind::File, node->size};
     }
 
-    bool ForEachEntry(const std::string &folder,
-                      const std::function<bool(std::string_view name)> &visit) override
-    {
-        const Node *node = Find(folder);
-        if (node == nullptr || !node->folder)
-            return false;
-        for (const auto &child : node->children) {
-            if (visit(child->name))
-                break;
-        }
-        return true;
-    }
 
 private:
     static constexpr int kWindowsFileNotFound = 2;
@@ -219,6 +222,7 @@ private:
         std::uint32_t attributes;
         std::int64_t size;
         std::vector<std::unique_ptr<Node>> children;
+        bool vanished = false;
     };
 
     struct Failure
@@ -240,9 +244,31 @@ private:
     {
         if (folder)
             attributes |= dunvari::kAttributeFolder;
-        if (m_rules == Rules::Linux && name.starts_with('.'))
-            attributes |= dunvari::kAttributeHidden;
+        if (m_rules == Rules::Linux)
+            attributes |= dunvari::LinuxNameAttributes(name);
         return attributes;
+    }
+
+    // "." and "..", then the entries in the order they were made, until visit returns true.
+    template <typename Visit> void ReadFolder(const std::string &folder, Visit visit)
+    {
+        ++reads;
+        readFolders.push_back(folder);
+        if (onRead)
+            onRead();
+        CheckFailure(folder, At::Reading);
+        const Node *node = Find(folder);
+        if (node == nullptr || !node->folder)
+            throw Error(m_rules == Rules::Linux ? ENOENT : kWindowsPathNotFound);
+        static const Node dot{".", true, 0, 0, {}};
+        static const Node dotDot{"..", true, 0, 0, {}};
+        if (visit(dot) || visit(dotDot))
+            return;
+        for (const auto &child : node->children) {
+            if (visit(*child))
+                return;
+        }
+        CheckFailure(folder, At::AfterReading);
     }
 
     bool SameName(std::string_view a, std::string_view b) const { return SamePath(a, b); }
@@ -324,7 +350,8 @@ private:
     void CheckFailure(const std::string &path, At at) const
     {
         for (const Failure &failure : m_failures) {
-            if (failure.at != At::Both && failure.at != at)
+            const bool both = failure.at == At::Both && at != At::AfterReading;
+            if (!both && failure.at != at)
                 continue;
             const bool under =
                 SamePath(path, failure.path) ||

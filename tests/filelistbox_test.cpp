@@ -85,8 +85,7 @@ void FileListBoxTest::firstReadOfThePathListsOnce()
     Machine machine(rules);
     machine.File("b.txt");
     machine.File("a.txt");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     QSignalSpy changes(&files, &FileListBox::changed);
     QStringList pathsSeenByHandler;
     connect(&files, &FileListBox::changed, this,
@@ -128,8 +127,7 @@ void FileListBoxTest::selectedPath()
     machine.system.AddFile(machine.system.JoinPath(bytes, "a.zip"));
     machine.system.AddFile(machine.system.JoinPath(bytes, "b.zip"));
     machine.system.StartIn(bytes);
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     QCOMPARE(files.directory(), folder);
@@ -153,8 +151,7 @@ void FileListBoxTest::plainFilesOnly()
     if (machine.windows())
         machine.File("system.zip", 0, dunvari::kAttributeSystem);
     machine.Folder("folder.zip");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.setMask(QStringLiteral("*.zip;*.*"));
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(files.directory(), machine.Path(""));
@@ -191,8 +188,7 @@ void FileListBoxTest::emptyListRaisesOneChange()
         machine.File(name);
     for (const QString &name : hidden)
         machine.HiddenFile(name);
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.setMask(mask);
     QSignalSpy changes(&files, &FileListBox::changed);
     QCOMPARE(files.fileName(), QString());
@@ -206,8 +202,7 @@ void FileListBoxTest::clickOnSelectedFileRaisesNothing()
     Machine machine(rules);
     machine.File("a.txt");
     machine.File("b.txt");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     QSignalSpy changes(&files, &FileListBox::changed);
@@ -231,8 +226,7 @@ void FileListBoxTest::keyboardMoveRaisesOneChange()
     Machine machine(rules);
     machine.File("a.txt");
     machine.File("b.txt");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     ClickRow(&files, 0);
@@ -263,8 +257,7 @@ void FileListBoxTest::keyboardSelectsTheOnlyEntry()
     QFETCH(int, key);
     Machine machine(rules);
     machine.File("only.txt");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     files.setFocus();
@@ -306,8 +299,7 @@ void FileListBoxTest::masks()
     Machine machine(rules);
     for (const char *name : {"x.txt", "D.ZIP", "c.rar", "a.ARJ", "b.zip", "e.RaR", "notes"})
         machine.File(name);
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.setMask(mask);
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(Texts(files.model()), listed);
@@ -324,8 +316,7 @@ void FileListBoxTest::manyPatternsReadTheFolderOnce()
     for (int i = 0; i < 1000; ++i)
         patterns.append(QStringLiteral("*.x%1").arg(i, 3, 10, QLatin1Char('0')));
     patterns += QStringList({"?.X500", "", "notes.*", "*"});
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     files.setMask(patterns.join(';'));
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(machine.system.reads, 1);
@@ -338,8 +329,7 @@ void FileListBoxTest::sameFolderListsNothingAnew()
     QFETCH(Rules, rules);
     Machine machine(rules);
     machine.Folder("one");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     QCOMPARE(files.fileName(), QString());
     QSignalSpy changes(&files, &FileListBox::changed);
     files.setDirectory(machine.Path(""));
@@ -373,8 +363,7 @@ void FileListBoxTest::foldersDifferingInCase()
     machine.Folder("a");
     machine.File("A/inside.txt");
     machine.StartIn("a");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     QCOMPARE(files.fileName(), QString());
     QSignalSpy changeSpy(&files, &FileListBox::changed);
     const QString start = machine.Path("a");
@@ -391,9 +380,8 @@ void FileListBoxTest::firstListingOnShowReportsRefusal()
     machine.Folder("locked");
     machine.StartIn("locked");
     machine.Deny("locked");
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DirectoryListBox folders;
-    FileListBox files;
+    DirectoryListBox folders(machine.system);
+    FileListBox files(machine.system);
     folders.setFileList(&files);
     QSignalSpy changes(&files, &FileListBox::changed);
     QSignalSpy fileFailures(&files, &FileListBox::failed);
@@ -443,8 +431,7 @@ void FileListBoxTest::refusedFolderRaisesAndKeepsEntries()
         machine.system.Fail(machine.Bytes("locked"), code,
                             atRead ? FakeFolderSystem::At::Reading : FakeFolderSystem::At::Both);
     }
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    FileListBox files;
+    FileListBox files(machine.system);
     QCOMPARE(files.fileName(), QString());
     QSignalSpy changes(&files, &FileListBox::changed);
     try {
@@ -485,9 +472,8 @@ void FileListBoxTest::busyCursorWhileListing()
     machine.File("top.txt");
     QList<int> cursorsAtRead;
     machine.system.onRead = [&] { cursorsAtRead.append(OverrideCursorShape()); };
-    const dunvari::FolderSystemOverride inForce(machine.system);
-    DirectoryListBox folders;
-    FileListBox files;
+    DirectoryListBox folders(machine.system);
+    FileListBox files(machine.system);
     QList<int> cursorsAtSignals;
     const auto record = [&] { cursorsAtSignals.append(OverrideCursorShape()); };
     connect(&files, &FileListBox::changed, this, record);

@@ -1,11 +1,14 @@
+#include "fakefoldersystem.h"
 #include "filesize.h"
-#include "filesystem.h"
+#include "foldersystem.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,16 +26,6 @@ using dunvari::FileSizeOf;
 std::string NotFoundMessage(const std::string &path)
 {
     return "Файл \"" + path + "\" не найден.";
-}
-
-void ExpectNotFound(const std::string &path)
-{
-    try {
-        FileSizeOf(path);
-        ADD_FAILURE() << "no failure for " << path;
-    } catch (const FileNotFound &e) {
-        EXPECT_STREQ(e.what(), NotFoundMessage(path).c_str());
-    }
 }
 
 class FileSizeTest : public testing::Test
@@ -61,27 +54,44 @@ protected:
         return path;
     }
 
+    std::int64_t SizeOf(const std::string &path) { return FileSizeOf(path, *system); }
+    std::int64_t SizeOfName(const std::string &path)
+    {
+        return dunvari::FileSizeOfName(path, *system);
+    }
+
+    void ExpectNotFound(const std::string &path)
+    {
+        try {
+            SizeOf(path);
+            ADD_FAILURE() << "no failure for " << path;
+        } catch (const FileNotFound &e) {
+            EXPECT_STREQ(e.what(), NotFoundMessage(path).c_str());
+        }
+    }
+
+    const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
     std::string root;
 };
 
 TEST_F(FileSizeTest, ExactName)
 {
-    EXPECT_EQ(FileSizeOf(Make("a.txt", 10)), 10);
-    EXPECT_EQ(FileSizeOf(Make("empty.txt", 0)), 0);
+    EXPECT_EQ(SizeOf(Make("a.txt", 10)), 10);
+    EXPECT_EQ(SizeOf(Make("empty.txt", 0)), 0);
 }
 
 TEST_F(FileSizeTest, NameWithoutLetterCase)
 {
     Make("readme.txt", 7);
-    EXPECT_EQ(FileSizeOf(root + "/README.TXT"), 7);
+    EXPECT_EQ(SizeOf(root + "/README.TXT"), 7);
 }
 
 TEST_F(FileSizeTest, FolderGivesZero)
 {
     MakeFolder("sub");
-    EXPECT_EQ(FileSizeOf(root + "/sub"), 0);
-    EXPECT_EQ(FileSizeOf(root + "/sub/"), 0);
-    EXPECT_EQ(FileSizeOf(root), 0);
+    EXPECT_EQ(SizeOf(root + "/sub"), 0);
+    EXPECT_EQ(SizeOf(root + "/sub/"), 0);
+    EXPECT_EQ(SizeOf(root), 0);
 }
 
 TEST_F(FileSizeTest, PatternMatchingOnlyFoldersGivesZero)
@@ -89,14 +99,14 @@ TEST_F(FileSizeTest, PatternMatchingOnlyFoldersGivesZero)
     MakeFolder("one.d");
     MakeFolder("two.d");
     Make("three.txt", 5);
-    EXPECT_EQ(FileSizeOf(root + "/*.d"), 0);
+    EXPECT_EQ(SizeOf(root + "/*.d"), 0);
 }
 
 TEST_F(FileSizeTest, EmptyFolderStarMatchesItsOwnEntries)
 {
     // As in the directory search, "." and ".." are entries, both folders.
     const std::string folder = MakeFolder("empty");
-    EXPECT_EQ(FileSizeOf(folder + "/*"), 0);
+    EXPECT_EQ(SizeOf(folder + "/*"), 0);
     ExpectNotFound(folder + "/*.txt");
 }
 
@@ -106,9 +116,9 @@ TEST_F(FileSizeTest, WildcardPassesOverFolders)
     MakeFolder("b.dat");
     Make("c.dat", 12);
     Make("d.txt", 99);
-    EXPECT_EQ(FileSizeOf(root + "/*.dat"), 12);
-    EXPECT_EQ(FileSizeOf(root + "/?.DAT"), 12);
-    EXPECT_EQ(FileSizeOf(root + "/c.*"), 12);
+    EXPECT_EQ(SizeOf(root + "/*.dat"), 12);
+    EXPECT_EQ(SizeOf(root + "/?.DAT"), 12);
+    EXPECT_EQ(SizeOf(root + "/c.*"), 12);
 }
 
 TEST_F(FileSizeTest, WildcardTakesFirstInDirectoryOrder)
@@ -124,15 +134,15 @@ TEST_F(FileSizeTest, WildcardTakesFirstInDirectoryOrder)
             break;
         }
     }
-    EXPECT_EQ(FileSizeOf(root + "/x*.dat"), first);
+    EXPECT_EQ(SizeOf(root + "/x*.dat"), first);
 }
 
 TEST_F(FileSizeTest, HiddenFilesAreWalked)
 {
     const std::string folder = MakeFolder("h");
     std::ofstream(folder + "/.config") << "abc";
-    EXPECT_EQ(FileSizeOf(folder + "/*"), 3);
-    EXPECT_EQ(FileSizeOf(folder + "/*.*"), 3);
+    EXPECT_EQ(SizeOf(folder + "/*"), 3);
+    EXPECT_EQ(SizeOf(folder + "/*.*"), 3);
 }
 
 TEST_F(FileSizeTest, NameWithWildcardCharactersIsMeasuredAsItself)
@@ -141,8 +151,8 @@ TEST_F(FileSizeTest, NameWithWildcardCharactersIsMeasuredAsItself)
     Make("aYYb", 8);
     const std::string star = Make("a*b", 4);
     const std::string question = Make("a?b", 6);
-    EXPECT_EQ(FileSizeOf(star), 4);
-    EXPECT_EQ(FileSizeOf(question), 6);
+    EXPECT_EQ(SizeOf(star), 4);
+    EXPECT_EQ(SizeOf(question), 6);
 }
 
 // A name from the file list stands for that one file: once it is gone, no other file that the
@@ -159,16 +169,16 @@ TEST_F(FileSizeTest, NameFromTheFileListIsMeasuredAsThatName)
         SCOPED_TRACE(c.name);
         const std::string path = Make(c.name, 4);
         Make(c.other, 9);
-        EXPECT_EQ(dunvari::FileSizeOfName(path), 4);
+        EXPECT_EQ(SizeOfName(path), 4);
         fs::remove(path);
         try {
-            dunvari::FileSizeOfName(path);
+            SizeOfName(path);
             ADD_FAILURE() << "no failure";
         } catch (const FileNotFound &e) {
             EXPECT_STREQ(e.what(), NotFoundMessage(path).c_str());
         }
         // Other callers keep the patterns.
-        EXPECT_EQ(FileSizeOf(path), 9);
+        EXPECT_EQ(SizeOf(path), 9);
         fs::remove(root + "/" + c.other);
     }
 }
@@ -177,9 +187,9 @@ TEST_F(FileSizeTest, NameOfAFolderOrOfNothing)
 {
     MakeFolder("sub*");
     fs::create_symlink(root + "/gone", root + "/dangling");
-    EXPECT_EQ(dunvari::FileSizeOfName(root + "/sub*"), 0);
-    EXPECT_THROW(dunvari::FileSizeOfName(root + "/dangling"), FileNotFound);
-    EXPECT_THROW(dunvari::FileSizeOfName(""), FileNotFound);
+    EXPECT_EQ(SizeOfName(root + "/sub*"), 0);
+    EXPECT_THROW(SizeOfName(root + "/dangling"), FileNotFound);
+    EXPECT_THROW(SizeOfName(""), FileNotFound);
 }
 
 TEST_F(FileSizeTest, EmptyPathFails)
@@ -203,8 +213,8 @@ TEST_F(FileSizeTest, SparseFilePastFourGigabytes)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 5368709120), 0);
     close(fd);
-    EXPECT_EQ(FileSizeOf(path), 5368709120);
-    EXPECT_EQ(FileSizeOf(root + "/BIG.*"), 5368709120);
+    EXPECT_EQ(SizeOf(path), 5368709120);
+    EXPECT_EQ(SizeOf(root + "/BIG.*"), 5368709120);
 }
 
 TEST_F(FileSizeTest, LinkGivesItsTargetSize)
@@ -212,9 +222,9 @@ TEST_F(FileSizeTest, LinkGivesItsTargetSize)
     const std::string target = Make("target.bin", 1234);
     fs::create_symlink(target, root + "/link.bin");
     fs::create_directory_symlink(MakeFolder("folder"), root + "/folderlink");
-    EXPECT_EQ(FileSizeOf(root + "/link.bin"), 1234);
-    EXPECT_EQ(FileSizeOf(root + "/LINK.*"), 1234);
-    EXPECT_EQ(FileSizeOf(root + "/folderlink"), 0);
+    EXPECT_EQ(SizeOf(root + "/link.bin"), 1234);
+    EXPECT_EQ(SizeOf(root + "/LINK.*"), 1234);
+    EXPECT_EQ(SizeOf(root + "/folderlink"), 0);
 }
 
 TEST_F(FileSizeTest, DanglingLinkIsNotFound)
@@ -223,7 +233,7 @@ TEST_F(FileSizeTest, DanglingLinkIsNotFound)
     ExpectNotFound(root + "/dangling");
     ExpectNotFound(root + "/dang*");
     Make("dangling.txt", 5);
-    EXPECT_EQ(FileSizeOf(root + "/dangling*"), 5);
+    EXPECT_EQ(SizeOf(root + "/dangling*"), 5);
 }
 
 TEST_F(FileSizeTest, RelativePathReadsTheWorkingFolder)
@@ -231,106 +241,94 @@ TEST_F(FileSizeTest, RelativePathReadsTheWorkingFolder)
     Make("rel.txt", 17);
     const fs::path before = fs::current_path();
     fs::current_path(root);
-    const std::int64_t exact = FileSizeOf("rel.txt");
-    const std::int64_t pattern = FileSizeOf("REL.*");
+    const std::int64_t exact = SizeOf("rel.txt");
+    const std::int64_t pattern = SizeOf("REL.*");
     fs::current_path(before);
     EXPECT_EQ(exact, 17);
     EXPECT_EQ(pattern, 17);
 }
 
-// File system calls that the test controls, to make the walk fail or reorder it.
-class FakeFileSystem : public dunvari::FileSystem
+// The size lookup over a machine in memory, under either system's rules: the reading order,
+// failures and entries that the real systems give only by chance.
+class FileSizeSeam : public testing::TestWithParam<Rules>
 {
-public:
-    EntryStatus Status(const std::string &path) override
+protected:
+    FileSizeSeam() : fake(GetParam())
     {
-        const auto found = entries.find(path);
-        return found == entries.end() ? EntryStatus{} : found->second;
+        if (windows())
+            fake.AddDrive('C', dunvari::DriveType::Fixed, "SYSTEM");
     }
 
-    bool ForEachEntry(const std::string &folder,
-                      const std::function<bool(std::string_view)> &visit) override
+    bool windows() const { return GetParam() == Rules::Windows; }
+    // A Linux path in the rules' own form: "/d/a.dat" is "C:\d\a.dat" on Windows.
+    std::string Path(std::string path) const
     {
-        walked.push_back(folder);
-        const auto found = listings.find(folder);
-        if (found == listings.end())
-            return false;
-        for (const std::string &name : found->second) {
-            if (visit(name))
-                return true;
-        }
-        return !failAtEnd;
+        if (!windows())
+            return path;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return "C:" + path;
     }
+    std::int64_t SizeOf(const std::string &path) { return FileSizeOf(Path(path), fake); }
 
-    std::map<std::string, EntryStatus> entries;
-    std::map<std::string, std::vector<std::string>> listings;
-    std::vector<std::string> walked;
-    bool failAtEnd = false;
+    FakeFolderSystem fake;
 };
 
-constexpr auto kFolder = EntryStatus::Kind::Folder;
-constexpr auto kFile = EntryStatus::Kind::File;
-
-TEST(FileSizeSeam, FirstNonFolderInWalkOrder)
+TEST_P(FileSizeSeam, FirstNonFolderInReadingOrder)
 {
-    FakeFileSystem fake;
-    fake.listings["/d"] = {"z.dat", "b.dat", "a.dat"};
-    fake.entries["/d/z.dat"] = {kFolder, 0};
-    fake.entries["/d/b.dat"] = {kFile, 7};
-    fake.entries["/d/a.dat"] = {kFile, 3};
-    EXPECT_EQ(FileSizeOf("/d/*.dat", fake), 7);
+    fake.AddFolder(Path("/d/z.dat"));
+    fake.AddFile(Path("/d/b.dat"), 7);
+    fake.AddFile(Path("/d/a.dat"), 3);
+    EXPECT_EQ(SizeOf("/d/*.dat"), 7);
 }
 
-TEST(FileSizeSeam, FolderCannotBeOpened)
+TEST_P(FileSizeSeam, FolderCannotBeRead)
 {
-    FakeFileSystem fake;
-    EXPECT_THROW(FileSizeOf("/locked/*.dat", fake), FileNotFound);
-    EXPECT_EQ(fake.walked, std::vector<std::string>{"/locked"});
+    fake.AddFolder(Path("/locked"));
+    fake.Fail(Path("/locked"), windows() ? 5 : EACCES, FakeFolderSystem::At::Reading);
+    EXPECT_THROW(SizeOf("/locked/*.dat"), FileNotFound);
+    // Windows keeps the separator, as "C:" alone would be the drive's current folder.
+    EXPECT_EQ(fake.readFolders, std::vector<std::string>{windows() ? "C:\\locked\\" : "/locked"});
 }
 
-TEST(FileSizeSeam, WalkFailingAfterFoldersIsNotFound)
+TEST_P(FileSizeSeam, ReadingFailingAfterFoldersIsNotFound)
 {
     // Reporting 0 here would hide a file that the failed read never reached.
-    FakeFileSystem fake;
-    fake.listings["/d"] = {"sub.dat"};
-    fake.entries["/d/sub.dat"] = {kFolder, 0};
-    fake.failAtEnd = true;
-    EXPECT_THROW(FileSizeOf("/d/*.dat", fake), FileNotFound);
-    fake.failAtEnd = false;
-    EXPECT_EQ(FileSizeOf("/d/*.dat", fake), 0);
+    fake.AddFolder(Path("/d/sub.dat"));
+    fake.Fail(Path("/d"), windows() ? 21 : EIO, FakeFolderSystem::At::AfterReading);
+    EXPECT_THROW(SizeOf("/d/*.dat"), FileNotFound);
+    fake.ClearFailures();
+    EXPECT_EQ(SizeOf("/d/*.dat"), 0);
 }
 
-TEST(FileSizeSeam, EntryVanishingDuringWalkIsPassedOver)
+TEST_P(FileSizeSeam, EntryVanishingDuringReadingIsPassedOver)
 {
-    FakeFileSystem fake;
-    fake.listings["/d"] = {"gone.dat", "kept.dat"};
-    fake.entries["/d/kept.dat"] = {kFile, 11};
-    EXPECT_EQ(FileSizeOf("/d/*.dat", fake), 11);
+    fake.AddVanishingFile(Path("/d/gone.dat"));
+    fake.AddFile(Path("/d/kept.dat"), 11);
+    EXPECT_EQ(SizeOf("/d/*.dat"), 11);
 }
 
-TEST(FileSizeSeam, ExactEntryNeedsNoWalk)
+TEST_P(FileSizeSeam, ExactEntryNeedsNoReading)
 {
-    FakeFileSystem fake;
-    fake.entries["/d/a*b"] = {kFile, 5};
-    EXPECT_EQ(FileSizeOf("/d/a*b", fake), 5);
-    EXPECT_TRUE(fake.walked.empty());
+    fake.AddFile(Path("/d/a*b"), 5);
+    EXPECT_EQ(SizeOf("/d/a*b"), 5);
+    EXPECT_TRUE(fake.readFolders.empty());
 }
 
-TEST(FileSizeSeam, NameNeedsNoWalk)
+TEST_P(FileSizeSeam, NameNeedsNoReading)
 {
-    FakeFileSystem fake;
-    fake.listings["/d"] = {"aXb"};
-    fake.entries["/d/aXb"] = {kFile, 5};
-    EXPECT_THROW(dunvari::FileSizeOfName("/d/a*b", fake), FileNotFound);
-    EXPECT_TRUE(fake.walked.empty());
+    fake.AddFile(Path("/d/aXb"), 5);
+    EXPECT_THROW(dunvari::FileSizeOfName(Path("/d/a*b"), fake), FileNotFound);
+    EXPECT_TRUE(fake.readFolders.empty());
 }
 
-TEST(FileSizeSeam, PatternInRootFolder)
+TEST_P(FileSizeSeam, PatternInRootFolder)
 {
-    FakeFileSystem fake;
-    fake.listings["/"] = {"swap.img"};
-    fake.entries["/swap.img"] = {kFile, 4096};
-    EXPECT_EQ(FileSizeOf("/*.img", fake), 4096);
+    fake.AddFile(Path("/swap.img"), 4096);
+    EXPECT_EQ(SizeOf("/*.img"), 4096);
+    EXPECT_EQ(fake.readFolders, std::vector<std::string>{Path("/")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, FileSizeSeam, testing::ValuesIn(kBothRules),
+                         [](const auto &info) { return std::string(RulesName(info.param)); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // The size lookup on Windows' own file system: the wide calls, sizes past 4 GiB.
 #include "filesize.h"
+#include "foldersystem.h"
 #include "widetext_windows.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 using namespace dunvari;
 
 namespace {
+
+std::int64_t SizeOf(const std::string &path)
+{
+    return FileSizeOf(path, *RunningFolderSystem());
+}
 
 // A fresh folder in the temporary folder for each test, through the wide calls.
 class WindowsFolderTest : public ::testing::Test
@@ -92,18 +98,18 @@ TEST_F(WindowsFolderTest, FileSizeOfThroughTheWideSearch)
     MakeFile("Архив.zip", "архив");
     MakeFile("plain.bin", std::string(70000, 'x'));
     const std::string sub = MakeFolder("Sub");
-    EXPECT_EQ(FileSizeOf(folder + "\\Архив.zip"), 10);
-    EXPECT_EQ(FileSizeOf(folder + "\\архив.ZIP"), 10);
-    EXPECT_EQ(FileSizeOf(folder + "\\*.bin"), 70000);
-    EXPECT_EQ(FileSizeOf(folder + "/plain.bin"), 70000);
-    EXPECT_EQ(FileSizeOf(sub), 0);
-    EXPECT_EQ(FileSizeOf(sub + "\\*"), 0);
-    EXPECT_THROW(FileSizeOf(folder + "\\missing.zip"), FileNotFound);
-    EXPECT_THROW(FileSizeOf(folder + "\\*.none"), FileNotFound);
+    EXPECT_EQ(SizeOf(folder + "\\Архив.zip"), 10);
+    EXPECT_EQ(SizeOf(folder + "\\архив.ZIP"), 10);
+    EXPECT_EQ(SizeOf(folder + "\\*.bin"), 70000);
+    EXPECT_EQ(SizeOf(folder + "/plain.bin"), 70000);
+    EXPECT_EQ(SizeOf(sub), 0);
+    EXPECT_EQ(SizeOf(sub + "\\*"), 0);
+    EXPECT_THROW(SizeOf(folder + "\\missing.zip"), FileNotFound);
+    EXPECT_THROW(SizeOf(folder + "\\*.none"), FileNotFound);
 
     SetCurrentDirectoryW(WideFromUtf8(folder).c_str());
-    EXPECT_EQ(FileSizeOf("plain.bin"), 70000);
-    EXPECT_EQ(FileSizeOf("*.zip"), 10);
+    EXPECT_EQ(SizeOf("plain.bin"), 70000);
+    EXPECT_EQ(SizeOf("*.zip"), 10);
 }
 
 // The file is made sparse from the Linux side (DUNVARI_SPARSE_FILE holds its Windows path).
@@ -113,10 +119,10 @@ TEST(WindowsSparseFile, FiveGibibytesMeasuredExactly)
     if (!path || !*path)
         GTEST_SKIP() << "DUNVARI_SPARSE_FILE not given";
     constexpr std::int64_t kSize = 5368709120;
-    EXPECT_EQ(FileSizeOf(path), kSize);
+    EXPECT_EQ(SizeOf(path), kSize);
     const std::string name = std::string(path).substr(std::string(path).find_last_of('\\') + 1);
     const std::string pattern = std::string(path).substr(0, std::string(path).size() - name.size());
-    EXPECT_EQ(FileSizeOf(pattern + "*.sparse"), kSize);
+    EXPECT_EQ(SizeOf(pattern + "*.sparse"), kSize);
 }
 
 } // namespace

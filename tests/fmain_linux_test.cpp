@@ -3,7 +3,9 @@
 #include "boxwatcher.h"
 #include "browsertest.h"
 #include "fmain.h"
+#include "foldersystem.h"
 #include "infolabel.h"
+#include "registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +73,8 @@ private slots:
     void firstStartCreatesTheKeyInTheRegistryFile()
     {
         BoxWatcher watcher;
-        TfmMain window;
+        const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+        TfmMain window(*system, dunvari::UserRegistry());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
@@ -87,7 +90,9 @@ private slots:
         QCOMPARE(::ftruncate(fd, 2048), 0);
         ::close(fd);
 
-        TfmMain window;
+        const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+
+        TfmMain window(*system, dunvari::UserRegistry());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         ClickFile(window.lbFiles, QStringLiteral("bad\uFFFD name.bin"));
@@ -100,7 +105,8 @@ private slots:
         writeRegistry(QStringLiteral("\"Speed\"=\"9600\"\r\n; a comment\r\n"));
         const QByteArray before = registryBytes();
         {
-            TfmMain window;
+            const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+            TfmMain window(*system, dunvari::UserRegistry());
             window.show();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             ClickFile(window.lbFiles, QStringLiteral("small.txt"));

@@ -27,8 +27,7 @@ const std::string kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 struct Setup
 {
     explicit Setup(Rules rules)
-        : machine(rules), registry(std::make_shared<MemoryRegistry::Tree>()),
-          inForce(machine.system)
+        : machine(rules), registry(std::make_shared<MemoryRegistry::Tree>())
     {
         machine.File("mebibyte.bin", 1048576);
         machine.File("small.txt", 1536);
@@ -36,8 +35,8 @@ struct Setup
 
     std::unique_ptr<TfmMain> Window()
     {
-        return std::make_unique<TfmMain>(std::make_unique<MemoryRegistry>(registry),
-                                         machine.system);
+        return std::make_unique<TfmMain>(machine.system,
+                                         std::make_unique<MemoryRegistry>(registry));
     }
     void SetText(const std::string &name, const QString &text)
     {
@@ -50,7 +49,6 @@ struct Setup
 
     Machine machine;
     std::shared_ptr<MemoryRegistry::Tree> registry;
-    dunvari::FolderSystemOverride inForce;
 };
 
 void RulesColumnOnly()

@@ -5,7 +5,9 @@
 #include "browsertest.h"
 #include "combobox.h"
 #include "fmain.h"
+#include "foldersystem.h"
 #include "infolabel.h"
+#include "registry.h"
 #include "widetext_windows.h"
 
 #include <QTest>
@@ -162,7 +164,8 @@ private slots:
     void firstStartCreatesTheKey()
     {
         BoxWatcher watcher;
-        TfmMain window;
+        const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+        TfmMain window(*system, dunvari::UserRegistry());
         QVERIFY(KeyExists(kSettingsKey));
         QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("28800 бод"));
         QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Килобайты"));
@@ -179,7 +182,8 @@ private slots:
         SetValue(QStringLiteral("Filters"), REG_SZ,
                  TextData(QStringLiteral("Тексты (*.txt)|*.txt|Все файлы (*.*)|*.*")));
         BoxWatcher watcher;
-        TfmMain window;
+        const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+        TfmMain window(*system, dunvari::UserRegistry());
         QCOMPARE(ComboTexts(*window.cbFilters), QStringList({"Тексты (*.txt)", "Все файлы (*.*)"}));
         QCOMPARE(window.cbFilters->currentText(), QStringLiteral("Тексты (*.txt)"));
         window.show();
@@ -213,7 +217,8 @@ private slots:
 
         SetValue(QStringLiteral("Speed"), type, data);
         BoxWatcher watcher;
-        TfmMain window;
+        const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+        TfmMain window(*system, dunvari::UserRegistry());
         QCOMPARE(watcher.texts(), boxes);
         if (selected.isEmpty())
             QCOMPARE(window.cbSpeeds->Selected(), -1);

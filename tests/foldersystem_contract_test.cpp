@@ -1,11 +1,15 @@
-// What every folder system promises, held against the running system's own: Linux's natively,
-// Windows' under Wine. Drives, listings by mask, the working folder and the system's error codes.
+// What every folder system promises, held against the running system's own (Linux's natively,
+// Windows' under Wine) and against the machine in memory under both systems' rules, which the
+// other suites stand on: drives, listings by mask, every name of a folder, what a path names, the
+// working folder and the system's error codes.
+#include "fakefoldersystem.h"
 #include "foldersystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,17 +29,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-// The codes of a folder that is not there, entered and read.
-constexpr int kMissingEntered = ERROR_FILE_NOT_FOUND;
-constexpr int kMissingRead = ERROR_PATH_NOT_FOUND;
-#else
-constexpr bool kWindows = false;
-constexpr int kMissingEntered = ENOENT;
-constexpr int kMissingRead = ENOENT;
-#endif
-
 Names Rows(const NameList &list)
 {
     Names rows;
@@ -44,46 +37,71 @@ Names Rows(const NameList &list)
     return rows;
 }
 
-// A fresh folder for each test, made and removed through the system's own calls. Hidden means
-// what the system means by it: the hidden attribute on Windows, a leading "." on Linux.
-class FolderContractTest : public ::testing::Test
+// A fresh folder on one folder system, filled in that system's own way. Hidden means what the
+// system means by it: the hidden attribute on Windows, a leading "." on Linux.
+class Place
 {
+public:
+    virtual ~Place() = default;
+
+    virtual FolderSystem &system() = 0;
+    virtual bool windows() const = 0;
+    // attributes: kAttributeHidden, kAttributeSystem (Windows only) and kAttributeReadOnly.
+    virtual std::string MakeFile(const std::string &name, std::string_view bytes = {},
+                                 std::uint32_t attributes = 0) = 0;
+    virtual std::string MakeFolder(const std::string &name, bool hidden = false) = 0;
+
+    std::string folder;
+
 protected:
-    void SetUp() override
+    std::string Named(const std::string &name, bool hidden) const
     {
-        m_previous = system.WorkingFolder();
+        return hidden && !windows() ? "." + name : name;
+    }
+};
+
+// The running system, in a folder of the system's temporary folder, made and removed through the
+// system's own calls.
+class RunningPlace final : public Place
+{
+public:
+    RunningPlace() : m_system(RunningFolderSystem()), m_previous(m_system->WorkingFolder())
+    {
 #ifdef _WIN32
         wchar_t temp[MAX_PATH + 1];
-        ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+        EXPECT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '.');
         folder =
             Utf8FromWide(temp) + "dunvari-" + name + "-" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr));
+        EXPECT_TRUE(CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr));
 #else
         std::string pattern = ::testing::TempDir() + "dunvari-folders-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
         char *real = ::realpath(pattern.c_str(), nullptr);
         folder = real;
         std::free(real);
 #endif
     }
 
-    void TearDown() override
+    ~RunningPlace() override
     {
-        system.SetWorkingFolder(m_previous);
+        m_system->SetWorkingFolder(m_previous);
         RemoveAll(folder);
     }
 
-    std::string Hidden(const std::string &name) const
-    {
-        return kWindows ? name : "." + name;
-    }
+    FolderSystem &system() override { return *m_system; }
+#ifdef _WIN32
+    bool windows() const override { return true; }
+#else
+    bool windows() const override { return false; }
+#endif
 
-    std::string MakeFile(const std::string &name, std::string_view bytes = {}, bool hidden = false,
-                         bool systemFile = false)
+    std::string MakeFile(const std::string &name, std::string_view bytes,
+                         std::uint32_t attributes) override
     {
-        const std::string path = system.JoinPath(folder, hidden ? Hidden(name) : name);
+        const std::string path =
+            m_system->JoinPath(folder, Named(name, attributes & kAttributeHidden));
 #ifdef _WIN32
         const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -91,33 +109,24 @@ protected:
         DWORD written = 0;
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
-        const DWORD attributes =
-            (hidden ? FILE_ATTRIBUTE_HIDDEN : 0) | (systemFile ? FILE_ATTRIBUTE_SYSTEM : 0);
         if (attributes) {
             EXPECT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), attributes)) << path;
         }
 #else
-        (void)systemFile;
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
         EXPECT_GE(fd, 0) << path;
         EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         ::close(fd);
+        if (attributes & kAttributeReadOnly) {
+            EXPECT_EQ(::chmod(path.c_str(), 0444), 0);
+        }
 #endif
         return path;
     }
 
-    static void MakeReadOnly(const std::string &path)
+    std::string MakeFolder(const std::string &name, bool hidden) override
     {
-#ifdef _WIN32
-        EXPECT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY));
-#else
-        EXPECT_EQ(::chmod(path.c_str(), 0444), 0);
-#endif
-    }
-
-    std::string MakeFolder(const std::string &name, bool hidden = false)
-    {
-        const std::string path = system.JoinPath(folder, hidden ? Hidden(name) : name);
+        const std::string path = m_system->JoinPath(folder, Named(name, hidden));
 #ifdef _WIN32
         EXPECT_TRUE(CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) << path;
         if (hidden) {
@@ -129,6 +138,7 @@ protected:
         return path;
     }
 
+private:
     static void RemoveAll(const std::string &path)
     {
 #ifdef _WIN32
@@ -156,32 +166,273 @@ protected:
 #endif
     }
 
-    FolderSystem &system = SystemFolderSystem();
-    std::string folder;
-
-private:
+    std::unique_ptr<FolderSystem> m_system;
     std::string m_previous;
 };
 
-TEST(FolderContract, DrivesNameTheirPathsAndHoldTheWorkingFolder)
+// The machine in memory: a root drive and a folder on it.
+class FakePlace final : public Place
 {
-    FolderSystem &system = SystemFolderSystem();
+public:
+    explicit FakePlace(Rules rules) : m_system(rules)
+    {
+        if (windows()) {
+            m_system.AddDrive('C', DriveType::Fixed, "SYSTEM");
+            folder = "C:\\Temp\\dunvari-contract";
+        } else {
+            m_system.AddMount("/", DriveType::Fixed, "/ [ROOTFS]");
+            folder = "/tmp/dunvari-contract";
+        }
+        m_system.AddFolder(folder);
+    }
+
+    FolderSystem &system() override { return m_system; }
+    bool windows() const override { return m_system.rules() == Rules::Windows; }
+
+    std::string MakeFile(const std::string &name, std::string_view bytes,
+                         std::uint32_t attributes) override
+    {
+        const bool hidden = attributes & kAttributeHidden;
+        const std::string path = m_system.JoinPath(folder, Named(name, hidden));
+        if (!windows())
+            attributes &= ~std::uint32_t(kAttributeHidden | kAttributeSystem);
+        m_system.AddFile(path, static_cast<std::int64_t>(bytes.size()), attributes);
+        return path;
+    }
+
+    std::string MakeFolder(const std::string &name, bool hidden) override
+    {
+        const std::string path = m_system.JoinPath(folder, Named(name, hidden));
+        m_system.AddFolder(path, hidden && windows() ? kAttributeHidden : 0u);
+        return path;
+    }
+
+private:
+    FakeFolderSystem m_system;
+};
+
+enum class Under
+{
+    Running,
+    LinuxRules,
+    WindowsRules,
+};
+
+class FolderContractTest : public ::testing::TestWithParam<Under>
+{
+protected:
+    static std::unique_ptr<Place> MakePlace(Under under)
+    {
+        switch (under) {
+        case Under::Running:
+            return std::make_unique<RunningPlace>();
+        case Under::LinuxRules:
+            return std::make_unique<FakePlace>(Rules::Linux);
+        case Under::WindowsRules:
+            break;
+        }
+        return std::make_unique<FakePlace>(Rules::Windows);
+    }
+
+    std::string MakeFile(const std::string &name, std::string_view bytes = {},
+                         std::uint32_t attributes = 0)
+    {
+        return m_place->MakeFile(name, bytes, attributes);
+    }
+    std::string MakeFolder(const std::string &name, bool hidden = false)
+    {
+        return m_place->MakeFolder(name, hidden);
+    }
+    bool windows() const { return m_place->windows(); }
+    // The codes of a folder that is not there, entered and read.
+    int missingEntered() const { return windows() ? 2 : ENOENT; }
+    int missingRead() const { return windows() ? 3 : ENOENT; }
+
+    const std::unique_ptr<Place> m_place = MakePlace(GetParam());
+    FolderSystem &system = m_place->system();
+    const std::string &folder = m_place->folder;
+};
+
+TEST_P(FolderContractTest, DrivesNameTheirPathsAndHoldTheWorkingFolder)
+{
     const std::vector<DriveEntry> drives = system.Drives();
     ASSERT_FALSE(drives.empty());
     std::vector<std::string> paths;
     for (const DriveEntry &drive : drives) {
         EXPECT_TRUE(drive.text.starts_with(drive.path)) << drive.text;
         paths.push_back(drive.path);
-        std::cout << "  drive entry: " << drive.text << "\n";
+        if (GetParam() == Under::Running)
+            std::cout << "  drive entry: " << drive.text << "\n";
     }
     EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
     EXPECT_FALSE(system.DriveHolding(paths, system.WorkingFolder()).empty());
 }
 
-#ifdef _WIN32
-TEST(FolderContract, WineDrivesCAndZWithTheirLabels)
+// Hidden and system files and folders never enter the lists; read-only files and names in any
+// script do.
+TEST_P(FolderContractTest, ListsPlainFilesAndVisibleFolders)
 {
-    const std::vector<DriveEntry> drives = SystemFolderSystem().Drives();
+    MakeFile("b.txt", "bb");
+    MakeFile("a.zip", "a");
+    MakeFile("Архив.zip", "архив");
+    MakeFile("readonly.txt", "r", kAttributeReadOnly);
+    MakeFile("hidden.txt", "h", kAttributeHidden);
+    if (windows())
+        MakeFile("system.txt", "s", kAttributeSystem);
+    MakeFolder("Sub");
+    MakeFolder("Скрытая", true);
+    const FolderListing listing = system.ReadListing(folder, "*", true);
+    EXPECT_EQ(Rows(listing.files), (Names{"a.zip", "b.txt", "readonly.txt", "Архив.zip"}));
+    EXPECT_EQ(Rows(listing.subfolders), Names{"Sub"});
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip", false).files),
+              (Names{"a.zip", "Архив.zip"}));
+    EXPECT_EQ(Rows(system.ReadSubfolders(folder)), Names{"Sub"});
+}
+
+TEST_P(FolderContractTest, MasksOfManyPatterns)
+{
+    MakeFile("a.zip");
+    MakeFile("b.rar");
+    MakeFile("c.arj");
+    MakeFile("d.txt");
+    MakeFile("e.zip", {}, kAttributeHidden);
+    MakeFolder("Папка");
+    MakeFolder("f.zip");
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip;*.rar;*.arj", false).files),
+              (Names{"a.zip", "b.rar", "c.arj"}));
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.*;*.zip", false).files),
+              (Names{"a.zip", "a.zip", "b.rar", "c.arj", "d.txt"}));
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.ZIP", false).files), Names{"a.zip"});
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.none", true).files), Names{});
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.none", true).subfolders),
+              (Names{"f.zip", "Папка"}));
+}
+
+// The size lookup's reading: every name, hidden ones and "." and ".." among them, until the
+// visitor stops it.
+TEST_P(FolderContractTest, VisitsEveryNameUntilStopped)
+{
+    MakeFile("a.zip", "a");
+    MakeFile("hidden.txt", "h", kAttributeHidden);
+    MakeFolder("Папка");
+    Names names;
+    system.VisitNames(folder, [&](std::string_view name) {
+        names.emplace_back(name);
+        return false;
+    });
+    std::sort(names.begin(), names.end());
+    const std::string hidden = windows() ? "hidden.txt" : ".hidden.txt";
+    Names expected{".", "..", "a.zip", hidden, "Папка"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    int visited = 0;
+    system.VisitNames(folder, [&](std::string_view) { return ++visited == 2; });
+    EXPECT_EQ(visited, 2);
+    EXPECT_THROW(system.VisitNames(system.JoinPath(folder, "missing"), [](auto) { return false; }),
+                 FolderError);
+}
+
+TEST_P(FolderContractTest, StatusOfFilesFoldersAndNothing)
+{
+    const std::string file = MakeFile("Архив.zip", std::string(70000, 'x'));
+    const std::string sub = MakeFolder("Sub");
+    const EntryStatus fileStatus = system.Status(file);
+    EXPECT_EQ(fileStatus.kind, EntryStatus::Kind::File);
+    EXPECT_EQ(fileStatus.size, 70000);
+    EXPECT_EQ(system.Status(sub).kind, EntryStatus::Kind::Folder);
+    EXPECT_EQ(system.Status(system.JoinPath(folder, "missing")).kind, EntryStatus::Kind::Absent);
+    // Letter case names the same file on Windows only.
+    const std::string otherCase = system.JoinPath(folder, "архив.ZIP");
+    EXPECT_EQ(system.Status(otherCase).kind,
+              windows() ? EntryStatus::Kind::File : EntryStatus::Kind::Absent);
+}
+
+TEST_P(FolderContractTest, SearchLooksInThePatternsFolder)
+{
+    MakeFile("a.zip", "a");
+    const SearchPlace place = system.SearchPlaceOf(system.JoinPath(folder, "*.zip"));
+    EXPECT_EQ(place.prefix, system.JoinPath(folder, ""));
+    Names names;
+    system.VisitNames(place.folder, [&](std::string_view name) {
+        names.emplace_back(name);
+        return false;
+    });
+    EXPECT_NE(std::find(names.begin(), names.end(), "a.zip"), names.end());
+    const SearchPlace bare = system.SearchPlaceOf("*.zip");
+    EXPECT_EQ(bare.folder, ".");
+    EXPECT_EQ(bare.prefix, "");
+}
+
+TEST_P(FolderContractTest, WorkingFolderInTheSystemsForms)
+{
+    const std::string sub = MakeFolder("Папка");
+    system.SetWorkingFolder(sub);
+    EXPECT_EQ(system.WorkingFolder(), sub);
+    EXPECT_NE(system.WorkingFolder().back(), windows() ? '\\' : '/');
+    const std::string root = windows() ? "C:\\" : "/";
+    system.SetWorkingFolder(root);
+    EXPECT_EQ(system.WorkingFolder(), root);
+    EXPECT_EQ(system.PathEntries(sub).front(), windows() ? sub.substr(0, 3) : "/");
+    EXPECT_EQ(system.JoinPath(root, "a.zip"), root + "a.zip");
+    EXPECT_EQ(system.JoinPath(sub, "a.zip"), sub + (windows() ? "\\" : "/") + "a.zip");
+}
+
+TEST_P(FolderContractTest, RefusedWorkingFolderRaisesTheSystemsCode)
+{
+    system.SetWorkingFolder(folder);
+    try {
+        system.SetWorkingFolder(system.JoinPath(folder, "missing"));
+        FAIL() << "no exception";
+    } catch (const FolderError &error) {
+        EXPECT_EQ(error.code(), missingEntered());
+        EXPECT_STREQ(error.what(), "File not found");
+    }
+    // A failure leaves the working folder where it was.
+    EXPECT_EQ(system.WorkingFolder(), folder);
+}
+
+TEST_P(FolderContractTest, ListingOfAMissingFolderRaises)
+{
+    try {
+        system.ReadListing(system.JoinPath(folder, "missing"), "*", true);
+        FAIL() << "no exception";
+    } catch (const FolderError &error) {
+        EXPECT_EQ(error.code(), missingRead());
+        EXPECT_STREQ(error.what(), windows() ? "I/O error 3" : "File not found");
+    }
+}
+
+// Letter case tells two folders apart under Linux's rules only, in every script.
+TEST_P(FolderContractTest, PathsFollowTheSystemsLetterCase)
+{
+    const std::string sub = MakeFolder("Архив");
+    EXPECT_TRUE(system.SamePath(sub, sub));
+    EXPECT_EQ(system.SamePath(system.JoinPath(folder, "a"), system.JoinPath(folder, "A")),
+              windows());
+    EXPECT_EQ(system.SamePath(sub, system.JoinPath(folder, "аРХИВ")), windows());
+    EXPECT_FALSE(system.SamePath(sub, sub + "2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, FolderContractTest,
+                         ::testing::Values(Under::Running, Under::LinuxRules, Under::WindowsRules),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Under::Running:
+                                 return "Running";
+                             case Under::LinuxRules:
+                                 return "LinuxRules";
+                             case Under::WindowsRules:
+                                 return "WindowsRules";
+                             }
+                             return "";
+                         });
+
+// The running system's own drives.
+#ifdef _WIN32
+TEST(RunningDrives, WineDrivesCAndZWithTheirLabels)
+{
+    const std::vector<DriveEntry> drives = RunningFolderSystem()->Drives();
     for (const DriveEntry &drive : drives) {
         // The bare drive, whose letter the chooser's entry begins with.
         ASSERT_EQ(drive.path.size(), 2u) << drive.path;
@@ -201,9 +452,9 @@ TEST(FolderContract, WineDrivesCAndZWithTheirLabels)
     }
 }
 #else
-TEST(FolderContract, MountsFromTheRootWithoutKernelFolders)
+TEST(RunningDrives, MountsFromTheRootWithoutKernelFolders)
 {
-    const std::vector<DriveEntry> drives = SystemFolderSystem().Drives();
+    const std::vector<DriveEntry> drives = RunningFolderSystem()->Drives();
     ASSERT_FALSE(drives.empty());
     EXPECT_TRUE(drives.front().text.starts_with("/ [")) << drives.front().text;
     for (const DriveEntry &drive : drives) {
@@ -212,92 +463,5 @@ TEST(FolderContract, MountsFromTheRootWithoutKernelFolders)
     }
 }
 #endif
-
-// Hidden and system files and folders never enter the lists; read-only files and names in any
-// script do.
-TEST_F(FolderContractTest, ListsPlainFilesAndVisibleFolders)
-{
-    MakeFile("b.txt", "bb");
-    MakeFile("a.zip", "a");
-    MakeFile("Архив.zip", "архив");
-    MakeReadOnly(MakeFile("readonly.txt", "r"));
-    MakeFile("hidden.txt", "h", true);
-    if (kWindows)
-        MakeFile("system.txt", "s", false, true);
-    MakeFolder("Sub");
-    MakeFolder("Скрытая", true);
-    const FolderListing listing = system.ReadListing(folder, "*", true);
-    EXPECT_EQ(Rows(listing.files), (Names{"a.zip", "b.txt", "readonly.txt", "Архив.zip"}));
-    EXPECT_EQ(Rows(listing.subfolders), Names{"Sub"});
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip", false).files),
-              (Names{"a.zip", "Архив.zip"}));
-    EXPECT_EQ(Rows(system.ReadSubfolders(folder)), Names{"Sub"});
-}
-
-TEST_F(FolderContractTest, MasksOfManyPatterns)
-{
-    MakeFile("a.zip");
-    MakeFile("b.rar");
-    MakeFile("c.arj");
-    MakeFile("d.txt");
-    MakeFile("e.zip", {}, true);
-    MakeFolder("Папка");
-    MakeFolder("f.zip");
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip;*.rar;*.arj", false).files),
-              (Names{"a.zip", "b.rar", "c.arj"}));
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.*;*.zip", false).files),
-              (Names{"a.zip", "a.zip", "b.rar", "c.arj", "d.txt"}));
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.ZIP", false).files), Names{"a.zip"});
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.none", true).files), Names{});
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.none", true).subfolders),
-              (Names{"f.zip", "Папка"}));
-}
-
-TEST_F(FolderContractTest, WorkingFolderInTheSystemsForms)
-{
-    const std::string sub = MakeFolder("Папка");
-    system.SetWorkingFolder(sub);
-    EXPECT_EQ(system.WorkingFolder(), sub);
-    EXPECT_NE(system.WorkingFolder().back(), kWindows ? '\\' : '/');
-    const std::string root = kWindows ? "C:\\" : "/";
-    system.SetWorkingFolder(root);
-    EXPECT_EQ(system.WorkingFolder(), root);
-    EXPECT_EQ(system.PathEntries(sub).front(), kWindows ? sub.substr(0, 3) : "/");
-    EXPECT_EQ(system.JoinPath(root, "a.zip"), root + "a.zip");
-    EXPECT_EQ(system.JoinPath(sub, "a.zip"), sub + (kWindows ? "\\" : "/") + "a.zip");
-}
-
-TEST_F(FolderContractTest, RefusedWorkingFolderRaisesTheSystemsCode)
-{
-    system.SetWorkingFolder(folder);
-    try {
-        system.SetWorkingFolder(system.JoinPath(folder, "missing"));
-        FAIL() << "no exception";
-    } catch (const FolderError &error) {
-        EXPECT_EQ(error.code(), kMissingEntered);
-        EXPECT_STREQ(error.what(), "File not found");
-    }
-    // A failure leaves the working folder where it was.
-    EXPECT_EQ(system.WorkingFolder(), folder);
-}
-
-TEST_F(FolderContractTest, ListingOfAMissingFolderRaises)
-{
-    try {
-        system.ReadListing(system.JoinPath(folder, "missing"), "*", true);
-        FAIL() << "no exception";
-    } catch (const FolderError &error) {
-        EXPECT_EQ(error.code(), kMissingRead);
-        EXPECT_STREQ(error.what(), kWindows ? "I/O error 3" : "File not found");
-    }
-}
-
-TEST_F(FolderContractTest, PathsFollowTheSystemsLetterCase)
-{
-    const std::string sub = MakeFolder("Папка");
-    EXPECT_TRUE(system.SamePath(sub, sub));
-    EXPECT_EQ(system.SamePath(system.JoinPath(folder, "a"), system.JoinPath(folder, "A")),
-              kWindows);
-}
 
 } // namespace

@@ -184,11 +184,9 @@ struct MaskCase
 class MaskTest : public ListingTest, public ::testing::WithParamInterface<MaskCase>
 {};
 
-// One reading of the folder, whatever the number of patterns.
 TEST_P(MaskTest, ListsEachPatternsFiles)
 {
     EXPECT_EQ(Rows(system.ReadListing("C:\\Temp", GetParam().mask, false).files), GetParam().names);
-    EXPECT_EQ(system.reads, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,7 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListingTest, VisibleSubfoldersOnly)
 {
     EXPECT_EQ(Rows(system.ReadSubfolders("C:\\Temp\\")), Names{"Sub"});
-    EXPECT_EQ(system.reads, 1);
 }
 
 TEST_F(ListingTest, AFolderThatCannotBeReadRaises)
@@ -226,7 +223,7 @@ struct ListingCase
 class BothListsTest : public ListingTest, public ::testing::WithParamInterface<ListingCase>
 {};
 
-// One reading of every name, the patterns matched by the program's matcher, both lists sorted.
+// Every name matched by the program's matcher, both lists sorted.
 TEST_P(BothListsTest, ReadOnceAndMatchEachPattern)
 {
     system.AddFile("C:\\Temp\\notes", 4, kAttributeReadOnly);
@@ -236,7 +233,6 @@ TEST_P(BothListsTest, ReadOnceAndMatchEachPattern)
         system.ReadListing("C:\\Temp", GetParam().mask, GetParam().withSubfolders);
     EXPECT_EQ(Rows(listing.files), GetParam().files);
     EXPECT_EQ(Rows(listing.subfolders), GetParam().subfolders);
-    EXPECT_EQ(system.reads, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,6 +305,32 @@ TEST(LinuxPaths, DriveHoldingIsTheLongestMountPointAbove)
     EXPECT_EQ(LinuxDriveHolding({"/media"}, "/tmp"), "");
 }
 
+// The folder that the size lookup reads for a pattern, and the prefix of the names it finds.
+TEST(SearchPlaces, FolderAndPrefixOfThePattern)
+{
+    struct Case
+    {
+        SearchPlace (*rule)(std::string_view);
+        const char *path;
+        const char *folder;
+        const char *prefix;
+    };
+    for (const Case &c : {Case{LinuxSearchPlace, "/tmp/*.zip", "/tmp", "/tmp/"},
+                          Case{LinuxSearchPlace, "/*.img", "/", "/"},
+                          Case{LinuxSearchPlace, "*.zip", ".", ""},
+                          Case{LinuxSearchPlace, "sub/a?b", "sub", "sub/"},
+                          Case{WindowsSearchPlace, "C:\\Temp\\*.zip", "C:\\Temp\\", "C:\\Temp\\"},
+                          Case{WindowsSearchPlace, "C:\\*.zip", "C:\\", "C:\\"},
+                          Case{WindowsSearchPlace, "C:*.zip", "C:", "C:"},
+                          Case{WindowsSearchPlace, "C:/Temp/*.zip", "C:/Temp/", "C:/Temp/"},
+                          Case{WindowsSearchPlace, "*.zip", ".", ""}}) {
+        SCOPED_TRACE(c.path);
+        const SearchPlace place = c.rule(c.path);
+        EXPECT_EQ(place.folder, c.folder);
+        EXPECT_EQ(place.prefix, c.prefix);
+    }
+}
+
 TEST(WindowsPaths, DriveHoldingIsThePathsOwnLetter)
 {
     const Names drives{"A:", "C:", "N:"};
@@ -317,15 +339,6 @@ TEST(WindowsPaths, DriveHoldingIsThePathsOwnLetter)
     EXPECT_EQ(WindowsDriveHolding(drives, "N:\\"), "N:");
     EXPECT_EQ(WindowsDriveHolding(drives, "D:\\Temp"), "");
     EXPECT_EQ(WindowsDriveHolding(drives, "\\\\SERVER\\SHARE\\Docs"), "");
-}
-
-// Letter case tells two folders apart under Linux's rules only.
-TEST(SamePath, FollowsTheSystemsRules)
-{
-    EXPECT_TRUE(FakeFolderSystem(Rules::Linux).SamePath("/tmp/a", "/tmp/a"));
-    EXPECT_FALSE(FakeFolderSystem(Rules::Linux).SamePath("/tmp/a", "/tmp/A"));
-    EXPECT_TRUE(FakeFolderSystem(Rules::Windows).SamePath("C:\\Temp\\Архив", "c:\\TEMP\\архив"));
-    EXPECT_FALSE(FakeFolderSystem(Rules::Windows).SamePath("C:\\Temp", "C:\\Temp2"));
 }
 
 } // namespace

@@ -11,32 +11,31 @@ using namespace dunvari;
 
 namespace {
 
-std::string g_mountTable;
-
-std::string FakeMountTable()
-{
-    return g_mountTable;
-}
-
-std::map<std::string, std::string> FakeLabels()
-{
-    return {{"/dev/sda1", "rootfs"}, {"/dev/sda2", "Data"}, {"/dev/sr0", "Ubuntu 24"}};
-}
-
-bool FakeRemovable(const std::string &device)
-{
-    return device == "/dev/sdb1";
-}
-
 // A machine's mounts below root, whose folders exist.
-dunvari::MountSources FakeMounts(const QString &root)
+class FakeMounts final : public dunvari::MountSources
+{
+public:
+    explicit FakeMounts(const QString &root);
+
+    std::string MountTable() override { return m_table; }
+    std::map<std::string, std::string> LabelsByDevice() override
+    {
+        return {{"/dev/sda1", "rootfs"}, {"/dev/sda2", "Data"}, {"/dev/sr0", "Ubuntu 24"}};
+    }
+    bool IsRemovable(const std::string &device) override { return device == "/dev/sdb1"; }
+
+private:
+    std::string m_table;
+};
+
+FakeMounts::FakeMounts(const QString &root)
 {
     for (const char *folder :
          {"media/usb", "mnt/share", "media/cdrom", "ram", "data disk", "nfs", "work"})
         QDir(root).mkpath(folder);
     QFile hosts(root + "/hosts");
     hosts.open(QIODevice::WriteOnly);
-    g_mountTable = QStringLiteral("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    m_table = QStringLiteral("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                                   "23 22 0:21 / /proc rw - proc proc rw\n"
                                   "24 22 0:22 / /sys rw - sysfs sysfs rw\n"
                                   "25 24 0:23 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
@@ -51,9 +50,8 @@ dunvari::MountSources FakeMounts(const QString &root)
                                   "34 22 0:42 / %1/nfs rw - nfs4 fileserver:/export/home rw\n"
                                   "35 22 0:43 / %1/gone rw - ext4 /dev/sda3 rw\n"
                                   "36 22 0:44 / %1/gone rw - proc proc rw\n")
-                       .arg(root)
-                       .toStdString();
-    return {&FakeMountTable, &FakeLabels, &FakeRemovable};
+                  .arg(root)
+                  .toStdString();
 }
 
 } // namespace
@@ -88,7 +86,8 @@ void MountsTest::cleanup()
 
 void MountsTest::driveChooserOffersMounts()
 {
-    DriveComboBox drives;
+    const std::unique_ptr<FolderSystem> system = RunningFolderSystem();
+    DriveComboBox drives(*system);
     const QStringList texts = ComboTexts(drives);
     QVERIFY(!texts.isEmpty());
     QVERIFY2(texts.first().startsWith(QStringLiteral("/ [")), qPrintable(texts.first()));
@@ -105,7 +104,7 @@ void MountsTest::driveChooserOffersMounts()
 void MountsTest::drivesFromMountTable()
 {
     const std::vector<dunvari::DriveEntry> drives =
-        dunvari::LinuxFolderSystem(FakeMounts(m_root))->Drives();
+        dunvari::LinuxFolderSystem(std::make_unique<FakeMounts>(m_root))->Drives();
     QStringList texts;
     QList<int> kinds;
     for (const dunvari::DriveEntry &drive : drives) {

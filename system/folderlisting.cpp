@@ -4,6 +4,11 @@
 
 namespace dunvari {
 
+std::uint32_t LinuxNameAttributes(std::string_view name)
+{
+    return name.starts_with('.') ? kAttributeHidden : 0u;
+}
+
 bool IsListedFile(const FolderEntry &entry)
 {
     return (entry.attributes &

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "driveentry.h"
+#include "entrystatus.h"
 #include "foldererror.h"
 #include "folderlisting.h"
 #include "namelist.h"
+#include "pathrules.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// What the file browser asks of the system, without Qt: the drives, the listings of both lists,
-// the working folder, and the system's path rules. On Windows names and paths are UTF-8 in the
+// What the program asks of the file system, without Qt: the drives, the listings of both lists,
+// the working folder, what a path names for the size lookup, and the system's path rules. On Windows names and paths are UTF-8 in the
 // system's own forms ("C:\Temp", the root "C:\", "\\SERVER\SHARE" for a network path without a
 // letter); on Linux they are the file system's bytes.
 namespace dunvari {
@@ -37,6 +41,13 @@ public:
                                       bool withSubfolders) = 0;
     // The subfolders alone, as ReadListing gives them.
     NameList ReadSubfolders(const std::string &folder);
+    // Every name of the folder, hidden ones and "." and ".." included, in the order the system
+    // gives them, until visit returns true. Raises FolderError when the folder cannot be read to
+    // that point.
+    virtual void VisitNames(const std::string &folder,
+                            const std::function<bool(std::string_view name)> &visit) = 0;
+    // The entry a path names exactly; a link gives what it points to.
+    virtual EntryStatus Status(const std::string &path) = 0;
 
     // The folder, a separator unless it ends with one, and the name.
     virtual std::string JoinPath(std::string_view folder, std::string_view name) const = 0;
@@ -46,6 +57,10 @@ public:
     // Whether two paths name the same folder: on Windows letter case ignored, on Linux byte for
     // byte.
     virtual bool SamePath(std::string_view a, std::string_view b) const = 0;
+    // Where a search for the last component of path looks: the folder to read, and the prefix
+    // that gives a found name its path ("C:\Temp\" for "C:\Temp\*.zip", "C:" for "C:*.zip",
+    // "/tmp/" on Linux); "." and no prefix for a bare name.
+    virtual SearchPlace SearchPlaceOf(std::string_view path) const = 0;
     // Of the drives' paths, the one whose drive holds the path, or empty: on Windows the path's
     // own drive letter, none for a network path without one; on Linux the longest mount point
     // above it.
@@ -53,21 +68,7 @@ public:
                                      std::string_view path) const = 0;
 };
 
-// The folder system in force: the running system's, unless a FolderSystemOverride stands.
-FolderSystem &SystemFolderSystem();
-
-// Puts another folder system in force for as long as it lives, for the controls built
-// meanwhile: the window's design builds them with only a parent, so no parameter reaches them.
-class FolderSystemOverride
-{
-public:
-    explicit FolderSystemOverride(FolderSystem &system);
-    ~FolderSystemOverride();
-    FolderSystemOverride(const FolderSystemOverride &) = delete;
-    FolderSystemOverride &operator=(const FolderSystemOverride &) = delete;
-
-private:
-    FolderSystem *m_previous;
-};
+// The running system's own, made once by the program and handed to whatever uses it.
+std::unique_ptr<FolderSystem> RunningFolderSystem();
 
 } // namespace dunvari

@@ -1,7 +1,5 @@
 #include "mounts.h"
 
-#include "pathcodec.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -20,8 +18,7 @@ namespace {
 
 struct Drive
 {
-    QString mountPoint;
-    QString text;
+    std::string text;
     DriveType kind;
 };
 
@@ -76,6 +73,8 @@ std::string RealPath(const std::string &path)
 
 } // namespace
 
+namespace {
+
 std::string ReadMountTable()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
@@ -118,7 +117,13 @@ bool ReadIsRemovable(const std::string &device)
     return false;
 }
 
-namespace {
+class SystemMounts final : public MountSources
+{
+public:
+    std::string MountTable() override { return ReadMountTable(); }
+    std::map<std::string, std::string> LabelsByDevice() override { return ReadLabelsByDevice(); }
+    bool IsRemovable(const std::string &device) override { return ReadIsRemovable(device); }
+};
 
 bool UnderSystemFolder(const std::string &mountPoint)
 {
@@ -145,22 +150,31 @@ bool IsFolder(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-QString LabelText(const std::string &label)
+std::string Upper(const std::string &utf8)
 {
-    return QLatin1Char('[') + QString::fromUtf8(label).toUpper() + QLatin1Char(']');
+    return QString::fromUtf8(utf8).toUpper().toStdString();
+}
+
+std::string LabelText(const std::string &label)
+{
+    return '[' + Upper(label) + ']';
 }
 
 } // namespace
 
-std::vector<DriveEntry> MountedDrives(const MountSources &sources)
+std::unique_ptr<MountSources> SystemMountSources()
 {
-    const std::vector<MountLine> lines = ParseMountTable(sources.mountTable());
+    return std::make_unique<SystemMounts>();
+}
+
+std::vector<DriveEntry> MountedDrives(MountSources &sources)
+{
+    const std::vector<MountLine> lines = ParseMountTable(sources.MountTable());
     std::map<std::string, std::string> labels;
     bool labelsRead = false;
     // A later line for the same mount point hides the earlier one.
     std::map<std::string, Drive> byMountPoint;
     for (const MountLine &line : lines) {
-        const QString mountPoint = PathFromBytes(line.mountPoint);
         const bool root = line.mountPoint == "/";
         if (!root && UnderSystemFolder(line.mountPoint)) {
             byMountPoint.erase(line.mountPoint);
@@ -168,26 +182,24 @@ std::vector<DriveEntry> MountedDrives(const MountSources &sources)
         }
         std::optional<Drive> drive;
         if (IsNetworkType(line.type)) {
-            const QString source = QString::fromUtf8(line.source).toUpper();
-            drive =
-                Drive{mountPoint, source.isEmpty() ? LabelText({}) : source, DriveType::Network};
+            const std::string source = Upper(line.source);
+            drive = Drive{source.empty() ? LabelText({}) : source, DriveType::Network};
         } else if (line.type == "tmpfs" || line.type == "ramfs") {
-            drive = Drive{mountPoint, LabelText({}), DriveType::Ram};
+            drive = Drive{LabelText({}), DriveType::Ram};
         } else if (root || line.source.compare(0, 5, "/dev/") == 0) {
             const std::string device = RealPath(line.source);
             const bool optical = line.type == "iso9660" || line.type == "udf" ||
                                  device.compare(0, 7, "/dev/sr") == 0;
-            if (!optical && !root && sources.isRemovable(device)) {
-                drive = Drive{mountPoint, {}, DriveType::Removable};
+            if (!optical && !root && sources.IsRemovable(device)) {
+                drive = Drive{{}, DriveType::Removable};
             } else if (root || IsFolder(line.mountPoint)) {
                 // Files bound over files (a container's /etc/hosts) are mounts too, but not drives.
                 if (!labelsRead) {
-                    labels = sources.labelsByDevice();
+                    labels = sources.LabelsByDevice();
                     labelsRead = true;
                 }
                 const auto label = labels.find(device);
-                drive = Drive{mountPoint,
-                              LabelText(label == labels.end() ? std::string() : label->second),
+                drive = Drive{LabelText(label == labels.end() ? std::string() : label->second),
                               optical ? DriveType::CdRom : DriveType::Fixed};
             }
         }
@@ -197,14 +209,11 @@ std::vector<DriveEntry> MountedDrives(const MountSources &sources)
             byMountPoint.erase(line.mountPoint);
     }
     if (byMountPoint.find("/") == byMountPoint.end())
-        byMountPoint.emplace("/", Drive{QStringLiteral("/"), LabelText({}), DriveType::Fixed});
+        byMountPoint.emplace("/", Drive{LabelText({}), DriveType::Fixed});
     std::vector<DriveEntry> drives;
-    for (auto &[bytes, drive] : byMountPoint) {
-        const QString text = drive.text.isEmpty()
-                                 ? drive.mountPoint
-                                 : drive.mountPoint + QLatin1Char(' ') + drive.text;
-        drives.push_back({bytes, drive.kind, PathToBytes(text)});
-    }
+    for (const auto &[mountPoint, drive] : byMountPoint)
+        drives.push_back({mountPoint, drive.kind,
+                          drive.text.empty() ? mountPoint : mountPoint + ' ' + drive.text});
     return drives;
 }
 

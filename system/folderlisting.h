@@ -35,6 +35,9 @@ struct FolderEntry
     std::uint32_t attributes = 0;
 };
 
+// Linux has no hidden bit: a name beginning with "." is hidden.
+std::uint32_t LinuxNameAttributes(std::string_view name);
+
 // The file list takes plain files only: no hidden, system, volume label or folder entries.
 bool IsListedFile(const FolderEntry &entry);
 // The folder list takes folders that are neither hidden nor system, without "." and "..".

@@ -1,5 +1,4 @@
 #include "foldersystem.h"
-#include "foldersystem_p.h"
 #include "pathrules.h"
 #include "widetext_windows.h"
 
@@ -68,15 +67,26 @@ private:
     HANDLE m_handle;
 };
 
-// Every entry of the folder, by one directory search: the program matches the patterns itself,
-// so a mask of many patterns costs one search. Where the system's matching goes further it is not
-// followed: no pattern matches a name by its short 8.3 form, letter case is folded for Latin,
-// Greek and Cyrillic only, "?" always takes one character where the system lets it take none at
-// a name's end or dot, and a pattern's trailing dots and blanks count.
-template <typename Visit> void SearchAll(const std::string &folder, Visit visit)
+std::int64_t SizeOf(DWORD high, DWORD low)
 {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
+}
+
+// The one reading of a folder, by one directory search, visit(data) for each entry until it
+// returns true. Every entry is read and the program matches the patterns itself, so a mask of
+// many patterns costs one search. Where the system's matching goes further it is not followed: no
+// pattern matches a name by its short 8.3 form, letter case is folded for Latin, Greek and
+// Cyrillic only, "?" always takes one character where the system lets it take none at a name's
+// end or dot, and a pattern's trailing dots and blanks count.
+template <typename Visit> void ReadFolder(const std::string &folder, Visit visit)
+{
+    // "C:" is the drive's current folder and "C:\" its root: no separator is added after either.
+    std::string pattern = folder;
+    if (!pattern.ends_with('\\') && !pattern.ends_with('/') && !pattern.ends_with(':'))
+        pattern += '\\';
+    pattern += '*';
     WIN32_FIND_DATAW data{};
-    const HANDLE handle = FindFirstFileW(WideFromUtf8(JoinWindowsPath(folder, "*")).c_str(), &data);
+    const HANDLE handle = FindFirstFileW(WideFromUtf8(pattern).c_str(), &data);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
@@ -85,8 +95,8 @@ template <typename Visit> void SearchAll(const std::string &folder, Visit visit)
     }
     const SearchHandle closer(handle);
     do {
-        const std::string name = Utf8FromWide(data.cFileName);
-        visit(FolderEntry{name, data.dwFileAttributes});
+        if (visit(data))
+            return;
     } while (FindNextFileW(handle, &data));
     const DWORD error = GetLastError();
     if (error != ERROR_NO_MORE_FILES)
@@ -150,8 +160,32 @@ public:
                               bool withSubfolders) override
     {
         ListingBuilder listing(mask, withSubfolders);
-        SearchAll(folder, [&](const FolderEntry &entry) { listing.add(entry); });
+        ReadFolder(folder, [&](const WIN32_FIND_DATAW &data) {
+            const std::string name = Utf8FromWide(data.cFileName);
+            listing.add(FolderEntry{name, data.dwFileAttributes});
+            return false;
+        });
         return listing.take();
+    }
+
+    void VisitNames(const std::string &folder,
+                    const std::function<bool(std::string_view name)> &visit) override
+    {
+        ReadFolder(folder, [&](const WIN32_FIND_DATAW &data) {
+            return visit(Utf8FromWide(data.cFileName));
+        });
+    }
+
+    // The wide call, so that names outside the system's code page are found; sizes in full 64 bits.
+    EntryStatus Status(const std::string &path) override
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        // A name with "*" or "?" is no name on Windows; the call refuses it and the search goes on.
+        if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data))
+            return {};
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            return {EntryStatus::Kind::Folder, 0};
+        return {EntryStatus::Kind::File, SizeOf(data.nFileSizeHigh, data.nFileSizeLow)};
     }
 
     std::string WorkingFolder() override
@@ -189,6 +223,11 @@ public:
                                     static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
     }
 
+    SearchPlace SearchPlaceOf(std::string_view path) const override
+    {
+        return WindowsSearchPlace(path);
+    }
+
     std::string DriveHolding(const std::vector<std::string> &drivePaths,
                              std::string_view path) const override
     {
@@ -198,10 +237,9 @@ public:
 
 } // namespace
 
-FolderSystem &RunningFolderSystem()
+std::unique_ptr<FolderSystem> RunningFolderSystem()
 {
-    static WindowsFolderSystem system;
-    return system;
+    return std::make_unique<WindowsFolderSystem>();
 }
 
 } // namespace dunvari

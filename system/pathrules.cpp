@@ -41,6 +41,15 @@ std::string LinuxDriveHolding(const std::vector<std::string> &mountPoints, std::
     return best;
 }
 
+SearchPlace LinuxSearchPlace(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {".", {}};
+    return {std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash)),
+            std::string(path.substr(0, slash + 1))};
+}
+
 std::string JoinWindowsPath(std::string_view folder, std::string_view name)
 {
     std::string path(folder);
@@ -82,6 +91,15 @@ std::vector<std::string> WindowsPathEntries(std::string_view path)
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
     }
     return entries;
+}
+
+SearchPlace WindowsSearchPlace(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of("\\/:");
+    if (separator == std::string_view::npos)
+        return {".", {}};
+    std::string prefix(path.substr(0, separator + 1));
+    return {prefix, prefix};
 }
 
 std::string WindowsDriveHolding(const std::vector<std::string> &drives, std::string_view path)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dunvari {
+
+/// What a path names, links followed.
+struct EntryStatus
+{
+    enum class Kind
+    {
+        Absent,
+        DanglingLink,
+        Folder,
+        File
+    };
+    Kind kind = Kind::Absent;
+    std::int64_t size = 0;
+};
+
+} // namespace dunvari
