@@ -1,4 +1,6 @@
 #include "registry_windows.h"
+
+#include "utf16.h"
 #include "widetext_windows.h"
 
 #include <unordered_map>
@@ -87,11 +89,7 @@ public:
         if (IsText(type)) {
             // Every UTF-16 unit is converted, NULs included, so the store's cut at the first NUL
             // works as it does on the UTF-8 text of other platforms. An odd last byte is no unit.
-            std::wstring text(bytes.size() / 2, L'\0');
-            for (std::size_t i = 0; i < text.size(); ++i)
-                text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                               static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-            value.data = Utf8FromWide(text);
+            value.data = Utf8FromUtf16Le(bytes);
         } else {
             value.data = std::move(bytes);
         }

@@ -1,5 +1,6 @@
 #include "registry_windows.h"
 #include "settingsstore.h"
+#include "utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@ namespace {
 
 constexpr std::string_view kCyrillicFilters =
     "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
-
-// UTF-16LE bytes of a text, as the registry stores a text value (no closing NUL unless given).
-std::string Utf16Bytes(std::string_view utf8)
-{
-    const std::wstring wide = WideFromUtf8(utf8);
-    std::string bytes;
-    for (wchar_t c : wide) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>((c >> 8) & 0xFF);
-    }
-    return bytes;
-}
 
 // Every test works below a scratch key of its own in Wine's real registry.
 class WindowsRegistryTest : public ::testing::Test
@@ -62,7 +51,7 @@ protected:
     }
     void SetText(std::string_view name, std::string_view text, DWORD type = REG_SZ)
     {
-        SetValue(name, type, Utf16Bytes(text) + std::string(2, '\0'));
+        SetValue(name, type, Utf16LeFromUtf8(text) + std::string(2, '\0'));
     }
     void DeleteKey() { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(keyPath).c_str()); }
 
@@ -142,26 +131,28 @@ const std::string kNul(2, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTest,
     ::testing::Values(
-        ValueCase{"PlainText", "Speed", REG_SZ, Utf16Bytes("57600") + kNul, "57600"},
-        ValueCase{"TextWithoutClosingNul", "Speed", REG_SZ, Utf16Bytes("57600"), "57600"},
-        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16Bytes(kCyrillicFilters) + kNul,
+        ValueCase{"PlainText", "Speed", REG_SZ, Utf16LeFromUtf8("57600") + kNul, "57600"},
+        ValueCase{"TextWithoutClosingNul", "Speed", REG_SZ, Utf16LeFromUtf8("57600"), "57600"},
+        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16LeFromUtf8(kCyrillicFilters) + kNul,
                   std::string(kCyrillicFilters)},
         ValueCase{"TextOutsideTheBasicPlane", "Filters", REG_SZ,
-                  Utf16Bytes("\xF0\x9F\x93\x81 (*.*)|*.*") + kNul, "\xF0\x9F\x93\x81 (*.*)|*.*"},
-        ValueCase{"CyrillicValueName", "Фильтры", REG_SZ, Utf16Bytes("Всё|*.*") + kNul, "Всё|*.*"},
+                  Utf16LeFromUtf8("\xF0\x9F\x93\x81 (*.*)|*.*") + kNul,
+                  "\xF0\x9F\x93\x81 (*.*)|*.*"},
+        ValueCase{"CyrillicValueName", "Фильтры", REG_SZ, Utf16LeFromUtf8("Всё|*.*") + kNul,
+                  "Всё|*.*"},
         ValueCase{"ExpandableTextUnexpanded", "Filters", REG_EXPAND_SZ,
-                  Utf16Bytes("%SystemRoot%|*.*") + kNul, "%SystemRoot%|*.*"},
+                  Utf16LeFromUtf8("%SystemRoot%|*.*") + kNul, "%SystemRoot%|*.*"},
         ValueCase{"TextAfterAnEmbeddedNulIgnored", "Speed", REG_SZ,
-                  Utf16Bytes("9600") + kNul + Utf16Bytes("0") + kNul, "9600"},
-        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16Bytes("96") + "0", "96"},
+                  Utf16LeFromUtf8("9600") + kNul + Utf16LeFromUtf8("0") + kNul, "9600"},
+        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16LeFromUtf8("96") + "0", "96"},
         ValueCase{"EmptyText", "Filters", REG_SZ, "", ""},
         ValueCase{"NulOnly", "Filters", REG_SZ, kNul, ""},
         ValueCase{"EmptyBinaryIsEmptyText", "Filters", REG_BINARY, "", ""},
         ValueCase{"EmptyDwordIsEmptyText", "Speed", REG_DWORD, "", ""},
         ValueCase{"DwordSpeed", "Speed", REG_DWORD, std::string("\x80\x25\0\0", 4),
                   "Invalid data type for 'Speed'", true},
-        ValueCase{"MultiTextFilters", "Filters", REG_MULTI_SZ, Utf16Bytes("a|*.*") + kNul + kNul,
-                  "Invalid data type for 'Filters'", true},
+        ValueCase{"MultiTextFilters", "Filters", REG_MULTI_SZ,
+                  Utf16LeFromUtf8("a|*.*") + kNul + kNul, "Invalid data type for 'Filters'", true},
         ValueCase{"BinaryAccuracy", "Accuracy", REG_BINARY, "1", "Invalid data type for 'Accuracy'",
                   true},
         ValueCase{"QwordDivision", "Division", REG_QWORD, std::string(8, '\x01'),
@@ -383,14 +374,5 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Invalid data type for 'Speed'", true}),
     [](const ::testing::TestParamInfo<RaceCase> &info) { return std::string(info.param.label); });
-
-TEST(Utf8Wide, RoundTripsEveryScript)
-{
-    for (const std::string &text :
-         std::vector<std::string>{"", "ASCII", "Архивы", "\xE6\x96\x87\xE4\xBB\xB6",
-                                  "\xF0\x9F\x93\x81", std::string("a\0b", 3)})
-        EXPECT_EQ(Utf8FromWide(WideFromUtf8(text)), text);
-    EXPECT_EQ(WideFromUtf8("Ж"), L"\x0416");
-}
 
 } // namespace
