@@ -54,6 +54,8 @@ std::optional<std::string> SettingsStore::Private::ReadText(std::string_view nam
         return std::nullopt;
     KeyGuard guard(*registry, *handle);
 
+    // Two queries on purpose, whether the value exists and then its size: a value removed
+    // between them reads as empty text, not as its default.
     if (!registry->QueryValue(*handle, name))
         return std::nullopt;
     const auto info = registry->QueryValue(*handle, name);

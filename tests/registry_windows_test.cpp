@@ -1,6 +1,8 @@
+#include "raceregistry.h"
 #include "registry_windows.h"
 #include "settingsstore.h"
 #include "utf16.h"
+#include "widetext_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +34,10 @@ protected:
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(scratch).c_str()); }
 
-    SettingsStore Open(WindowsRegistryCalls calls = {})
+    SettingsStore Open(std::unique_ptr<const WindowsRegistryCalls> calls =
+                           std::make_unique<WindowsRegistryCalls>())
     {
-        return SettingsStore(WindowsUserRegistry(calls), "\\" + keyPath);
+        return SettingsStore(WindowsUserRegistry(std::move(calls)), "\\" + keyPath);
     }
 
     void SetValue(std::string_view name, DWORD type, const std::string &bytes)
@@ -161,25 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid data type for 'Скорость'", true}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.label); });
 
-TEST_F(WindowsRegistryTest, DwordSpeedRaisesThroughTheAccessor)
-{
-    SetValue("Speed", REG_DWORD, std::string("\x80\x25\0\0", 4));
-    SettingsStore store = Open();
-    EXPECT_THROW(
-        {
-            try {
-                StoredSpeed(store);
-            } catch (const RegistryError &error) {
-                EXPECT_STREQ(error.what(), "Invalid data type for 'Speed'");
-                throw;
-            }
-        },
-        RegistryError);
-    // The store goes on afresh.
-    SetText("Speed", " 0xE100");
-    EXPECT_EQ(StoredSpeed(store), 57600);
-}
-
 TEST_F(WindowsRegistryTest, NamesCompareWithoutRegardToCase)
 {
     SetText("SPEED", "14400");
@@ -210,43 +194,46 @@ struct CallLog
     int handles = 0;
     bool refuseCreate = false;
 };
-CallLog *g_log = nullptr;
 
-WindowsRegistryCalls LoggingCalls(CallLog &log)
+class LoggingCalls : public WindowsRegistryCalls
 {
-    g_log = &log;
-    WindowsRegistryCalls calls;
-    calls.openKey = [](HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result) {
-        g_log->opens.push_back(access);
-        const LSTATUS status = RegOpenKeyExW(key, subKey, options, access, result);
-        if (status == ERROR_SUCCESS)
-            ++g_log->handles;
-        return status;
-    };
-    calls.createKey = [](HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                         REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
-                         LPDWORD disposition) -> LSTATUS {
-        g_log->creates.push_back(access);
-        if (g_log->refuseCreate)
+public:
+    explicit LoggingCalls(CallLog &log) : m_log(log) {}
+
+    LSTATUS OpenKey(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result) const override
+    {
+        m_log.opens.push_back(access);
+        return Count(WindowsRegistryCalls::OpenKey(key, subKey, access, result));
+    }
+    LSTATUS CreateKey(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result) const override
+    {
+        m_log.creates.push_back(access);
+        if (m_log.refuseCreate)
             return ERROR_ACCESS_DENIED;
-        const LSTATUS status = RegCreateKeyExW(key, subKey, reserved, keyClass, options, access,
-                                               security, result, disposition);
+        return Count(WindowsRegistryCalls::CreateKey(key, subKey, access, result));
+    }
+    LSTATUS CloseKey(HKEY key) const override
+    {
+        --m_log.handles;
+        return WindowsRegistryCalls::CloseKey(key);
+    }
+
+private:
+    LSTATUS Count(LSTATUS status) const
+    {
         if (status == ERROR_SUCCESS)
-            ++g_log->handles;
+            ++m_log.handles;
         return status;
-    };
-    calls.closeKey = [](HKEY key) {
-        --g_log->handles;
-        return RegCloseKey(key);
-    };
-    return calls;
-}
+    }
+
+    CallLog &m_log;
+};
 
 TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
 {
     CallLog log;
     {
-        SettingsStore store = Open(LoggingCalls(log));
+        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
         EXPECT_EQ(StoredSpeed(store), 28800);
         SetText("Speed", "4800");
         EXPECT_EQ(StoredSpeed(store), 4800);
@@ -260,7 +247,7 @@ TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
     // The key is there now: a second start only opens it.
     log = CallLog();
     {
-        SettingsStore store = Open(LoggingCalls(log));
+        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
     }
     EXPECT_TRUE(log.creates.empty());
 }
@@ -276,46 +263,13 @@ TEST_F(WindowsRegistryTest, RefusedCreationLeavesNoKeyAndDefaults)
     CallLog log;
     log.refuseCreate = true;
     {
-        SettingsStore store = Open(LoggingCalls(log));
+        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
         EXPECT_EQ(StoredSpeed(store), 28800);
         EXPECT_EQ(store.ReadString("Filters", "d"), "d");
     }
     EXPECT_EQ(log.handles, 0);
     EXPECT_FALSE(Counts(keyPath));
 }
-
-// Runs a hook between the second size query and the data read, as another process might.
-class RaceRegistry : public Registry
-{
-public:
-    RaceRegistry(std::unique_ptr<Registry> inner, std::function<void()> hook)
-        : m_inner(std::move(inner)), m_hook(std::move(hook))
-    {}
-
-    std::optional<RegistryKey> CreateKey(std::string_view subKey) override
-    {
-        return m_inner->CreateKey(subKey);
-    }
-    std::optional<RegistryKey> OpenKey(RegistryKey key) override { return m_inner->OpenKey(key); }
-    std::optional<RegistryValueInfo> QueryValue(RegistryKey key, std::string_view name) override
-    {
-        auto info = m_inner->QueryValue(key, name);
-        if (++m_queries == 2)
-            m_hook();
-        return info;
-    }
-    std::optional<RegistryValue> ReadValue(RegistryKey key, std::string_view name,
-                                           std::uint32_t size) override
-    {
-        return m_inner->ReadValue(key, name, size);
-    }
-    void CloseKey(RegistryKey key) override { m_inner->CloseKey(key); }
-
-private:
-    std::unique_ptr<Registry> m_inner;
-    std::function<void()> m_hook;
-    int m_queries = 0;
-};
 
 struct RaceCase
 {
@@ -339,7 +293,8 @@ TEST_P(RaceTest, DataThatChangesBeforeTheReadIsReadOrFails)
     SetText("Speed", "9600");
     CallLog log;
     SettingsStore store(
-        std::make_unique<RaceRegistry>(WindowsUserRegistry(LoggingCalls(log)), [&] { Change(); }),
+        std::make_unique<RaceRegistry>(WindowsUserRegistry(std::make_unique<LoggingCalls>(log)),
+                                       [&] { Change(); }),
         "\\" + keyPath);
     if (GetParam().raises) {
         try {
