@@ -875,33 +875,49 @@ TEST_F(RegFileRegistryTest, TruncatedUtf16ExportGivesWhatItHolds)
     EXPECT_EQ(ReadBytes(file), bytes);
 }
 
-TEST_F(RegFileRegistryTest, NamesCompareWithoutRegardToCase)
+struct SpeedCase
 {
-    WriteBytes(file, "REGEDIT4\n\n[hkey_current_user\\software\\ORRIMET\\dunvari\\1.0]\n"
-                     "\"SPEED\"=\"9600\"\n");
+    const char *name;
+    const char *bytes;
+    std::int32_t speed;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const SpeedCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SpeedInFileTest : public RegFileRegistryTest, public ::testing::WithParamInterface<SpeedCase>
+{};
+
+// A file that holds the key, as its own section or as the parent of one, is read and left as it is.
+TEST_P(SpeedInFileTest, IsReadAndTheFileKept)
+{
+    WriteBytes(file, GetParam().bytes);
     SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 9600);
+    EXPECT_EQ(StoredSpeed(store), GetParam().speed);
+    EXPECT_EQ(ReadBytes(file), GetParam().bytes);
     EXPECT_EQ(watch.writes, 0);
 }
 
-TEST_F(RegFileRegistryTest, ParentKeyImpliedByAChildSectionIsNotAddedAgain)
-{
-    const std::string text = "Windows Registry Editor Version 5.00\n\n"
-                             "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\Child]\n"
-                             "\"Speed\"=\"9600\"\n";
-    WriteBytes(file, text);
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 28800);
-    EXPECT_EQ(ReadBytes(file), text);
-}
-
-TEST_F(RegFileRegistryTest, Regedit4HexTextIsTakenAsItStands)
-{
-    WriteBytes(file, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"
-                     "\"Speed\"=hex(1):39,36,30,30,00,30,00\r\n");
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 9600);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpeedInFileTest,
+    ::testing::Values(SpeedCase{"NamesCompareWithoutRegardToCase",
+                                "REGEDIT4\n\n[hkey_current_user\\software\\ORRIMET\\dunvari\\1.0]\n"
+                                "\"SPEED\"=\"9600\"\n",
+                                9600},
+                      SpeedCase{"ParentKeyImpliedByAChildSectionIsNotAddedAgain",
+                                "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\Child]\n"
+                                "\"Speed\"=\"9600\"\n",
+                                28800},
+                      SpeedCase{
+                          "Regedit4HexTextIsTakenAsItStands",
+                          "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"
+                          "\"Speed\"=hex(1):39,36,30,30,00,30,00\r\n",
+                          9600}),
+    [](const ::testing::TestParamInfo<SpeedCase> &info) { return info.param.name; });
 
 TEST_F(RegFileRegistryTest, ReadOnlyFileGivesItsValuesAndIsNotWritten)
 {
