@@ -1,6 +1,7 @@
 #include "sizetext.h"
 
 #include "numberformat_p.h"
+#include "preferences.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,10 +10,6 @@
 namespace dunvari {
 
 namespace {
-
-constexpr std::int64_t kKilobyte = 1024;
-constexpr std::int64_t kMegabyte = 1048576;
-constexpr std::int64_t kGigabyte = 1073741824;
 
 // 10^18 times the largest magnitude (2^63) still fits 128 bits; more decimals say nothing.
 constexpr std::int64_t kMostDecimals = 18;
@@ -59,7 +56,7 @@ void AppendPadded(std::string &out, std::uint64_t value, std::size_t width)
 
 std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t accuracy)
 {
-    if (divisor == 0) {
+    if (divisor == kAutomaticUnit) {
         if (size > kGigabyte)
             divisor = kGigabyte;
         else if (size > kMegabyte)
@@ -67,7 +64,7 @@ std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t acc
         else if (size > kKilobyte)
             divisor = kKilobyte;
         else
-            divisor = 1;
+            divisor = kByte;
     }
 
     std::string_view unit;
@@ -83,7 +80,7 @@ std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t acc
         break;
     default:
         unit = ByteName(size);
-        divisor = 1;
+        divisor = kByte;
         break;
     }
 

@@ -1,5 +1,7 @@
 #include "tables.h"
 
+#include "preferences.h"
+
 #include <array>
 
 namespace dunvari {
@@ -14,11 +16,9 @@ constexpr std::array kSpeeds{
 };
 
 constexpr std::array kDivisions{
-    ListEntry{"Авто", 0},
-    ListEntry{"Байты", 1},
-    ListEntry{"Килобайты", 1024},
-    ListEntry{"Мегабайты", 1048576},
-    ListEntry{"Гигабайты", 1073741824},
+    ListEntry{"Авто", kAutomaticUnit}, ListEntry{"Байты", kByte},
+    ListEntry{"Килобайты", kKilobyte}, ListEntry{"Мегабайты", kMegabyte},
+    ListEntry{"Гигабайты", kGigabyte},
 };
 
 } // namespace

@@ -162,7 +162,7 @@ std::int64_t Nanoseconds(const timespec &t)
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-bool WriteSteps::WriteAll(int fd, std::string_view bytes)
+bool WriteSteps::Write(int fd, std::string_view bytes) const
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -176,7 +176,7 @@ bool WriteSteps::WriteAll(int fd, std::string_view bytes)
 }
 
 // A second write could land after another writer's bytes, so a short write is a failure.
-bool WriteSteps::AppendOnce(int fd, std::string_view bytes)
+bool WriteSteps::Append(int fd, std::string_view bytes) const
 {
     for (;;) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -186,12 +186,12 @@ bool WriteSteps::AppendOnce(int fd, std::string_view bytes)
     }
 }
 
-bool WriteSteps::Flush(int fd)
+bool WriteSteps::Flush(int fd) const
 {
     return ::fsync(fd) == 0;
 }
 
-bool WriteSteps::RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
+bool WriteSteps::Rename(const std::filesystem::path &from, const std::filesystem::path &to) const
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -203,6 +203,11 @@ bool WriteSteps::RenameNoReplace(const std::filesystem::path &from, const std::f
         return false;
     ::unlink(from.c_str());
     return true;
+}
+
+bool WriteSteps::MayWrite(const std::filesystem::path &path) const
+{
+    return ::access(path.c_str(), W_OK) == 0;
 }
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid)
@@ -223,10 +228,10 @@ bool CreateFileAtomically(const std::filesystem::path &path, std::string_view by
     {
         // Under a file-size limit the write then fails with EFBIG instead of ending the program.
         const IgnoredSignals ignored{SIGXFSZ};
-        ok = ::fchmod(fd, newFileMode) == 0 && steps.write(fd, bytes) && steps.flush(fd);
+        ok = ::fchmod(fd, newFileMode) == 0 && steps.Write(fd, bytes) && steps.Flush(fd);
     }
     ok = ::close(fd) == 0 && ok;
-    ok = ok && steps.rename(temporary, path);
+    ok = ok && steps.Rename(temporary, path);
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
@@ -253,7 +258,7 @@ bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapsho
         const IgnoredSignals ignored{SIGXFSZ, SIGIO};
         const Lease lease = TakeWriteLease(fd);
         if (lease != Lease::Refused && IsStill(fd, snapshot)) {
-            ok = steps.append(fd, bytes);
+            ok = steps.Append(fd, bytes);
             // A full disk or a file-size limit can stop the write part way; a key section cut
             // short would stay in the file for good.
             if (!ok)
@@ -264,7 +269,7 @@ bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapsho
         if (lease == Lease::Held)
             ::fcntl(fd, F_SETLEASE, F_UNLCK);
     }
-    ok = ok && steps.flush(fd);
+    ok = ok && steps.Flush(fd);
     ok = ::close(fd) == 0 && ok;
     return ok;
 }

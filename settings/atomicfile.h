@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -11,23 +10,24 @@
 
 namespace dunvari {
 
-/// The system calls of a file write, each a seam where a test can fail or stop the write.
-struct WriteSteps
+/// The system calls of a file write. Like every fault seam of the settings, the class is the
+/// system's own calls, handed in where they are made; a test derives from it and overrides a
+/// call to fail or stop the write there.
+class WriteSteps
 {
-    /// Writes all of bytes to the open file.
-    std::function<bool(int fd, std::string_view bytes)> write = WriteAll;
-    /// Writes bytes at the end of a file opened for appending, with one system call.
-    std::function<bool(int fd, std::string_view bytes)> append = AppendOnce;
-    /// Makes the written bytes durable.
-    std::function<bool(int fd)> flush = Flush;
-    /// Puts the finished file at a place where no file is; false when one is there.
-    std::function<bool(const std::filesystem::path &from, const std::filesystem::path &to)> rename =
-        RenameNoReplace;
+public:
+    virtual ~WriteSteps() = default;
 
-    static bool WriteAll(int fd, std::string_view bytes);
-    static bool AppendOnce(int fd, std::string_view bytes);
-    static bool Flush(int fd);
-    static bool RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to);
+    /// Writes all of bytes to the open file.
+    virtual bool Write(int fd, std::string_view bytes) const;
+    /// Writes bytes at the end of a file opened for appending, with one system call.
+    virtual bool Append(int fd, std::string_view bytes) const;
+    /// Makes the written bytes durable.
+    virtual bool Flush(int fd) const;
+    /// Puts the finished file at a place where no file is; false when one is there.
+    virtual bool Rename(const std::filesystem::path &from, const std::filesystem::path &to) const;
+    /// Whether this user may change the existing file at path.
+    virtual bool MayWrite(const std::filesystem::path &path) const;
 };
 
 /// Creates the file at path holding bytes, with mode newFileMode, so that at every moment path is
@@ -36,7 +36,7 @@ struct WriteSteps
 /// is removed by the next write, and a file-size limit fails the write instead of ending the
 /// process. False, leaving it alone, when a file is at path by then, and when any step fails.
 bool CreateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
-                          mode_t newFileMode, const WriteSteps &steps = {});
+                          mode_t newFileMode, const WriteSteps &steps = WriteSteps());
 
 /// A regular file as it was read.
 struct FileSnapshot
@@ -61,7 +61,7 @@ std::int64_t Nanoseconds(const timespec &t);
 /// instead of ending the process. False when the file changed, is open elsewhere, or a step
 /// failed. When written is given, it receives the file's state right after the write.
 bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
-                  std::string_view bytes, const WriteSteps &steps = {},
+                  std::string_view bytes, const WriteSteps &steps = WriteSteps(),
                   struct stat *written = nullptr);
 
 /// The name of the temporary file that process pid uses while it creates path.

@@ -1,5 +1,6 @@
 #include "regfile.h"
-#include "utf8.h"
+
+#include "utf16.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,8 +12,6 @@ namespace {
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kRootName = "hkey_current_user";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
 
@@ -39,76 +38,6 @@ int HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string &out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The standard library has no non-deprecated UTF-16 conversion. A trailing odd byte is dropped,
-// an unpaired surrogate becomes U+FFFD.
-std::string Utf16LeToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    const std::size_t units = bytes.size() / 2;
-    auto unit = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            const std::uint32_t low = unit(i + 1);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u <= 0xDFFF)
-            u = 0xFFFD;
-        AppendUtf8(out, u);
-    }
-    return out;
-}
-
-// Invalid UTF-8 bytes become U+FFFD; only the program's own ASCII texts pass through here.
-std::string Utf8ToUtf16Le(std::string_view text)
-{
-    std::string out;
-    auto put = [&](std::uint32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const Utf8Char c = DecodeUtf8(text, i);
-        i += c.length ? c.length : 1;
-        if (!c.length) {
-            put(0xFFFD);
-        } else if (c.codePoint >= 0x10000) {
-            put(0xD800 + ((c.codePoint - 0x10000) >> 10));
-            put(0xDC00 + ((c.codePoint - 0x10000) & 0x3FF));
-        } else {
-            put(c.codePoint);
-        }
-    }
-    return out;
 }
 
 // A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Returns the
@@ -228,7 +157,7 @@ std::optional<RegistryValue> ParseData(std::string_view data, bool version5, boo
         return std::nullopt;
     const bool utf16Text =
         value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
-    value.data = version5 && utf16Text ? Utf16LeToUtf8(*bytes) : std::move(*bytes);
+    value.data = version5 && utf16Text ? Utf8FromUtf16Le(*bytes) : std::move(*bytes);
     return value;
 }
 
@@ -259,9 +188,107 @@ std::string FoldRegistryName(std::string_view name)
     return out;
 }
 
-RegFileReader::RegFileReader() = default;
+// The reader's state: the bytes until their encoding is known, the line being read, and what
+// the lines said so far.
+class RegFileReader::Parser
+{
+public:
+    Parser() = default;
+    explicit Parser(const std::set<std::string> &keys);
 
-RegFileReader::RegFileReader(const std::set<std::string> &keys)
+    void Read(std::string_view bytes);
+    RegFile Finish();
+    bool FirstLineHasNul() const;
+    std::optional<std::string> SectionToAppend(std::string_view subKey) const;
+
+private:
+    enum class LineKind
+    {
+        Undecided,
+        Whole,
+        Header,
+        Section,
+        Value,
+        Continuation,
+        Ignored
+    };
+    enum class ValueState
+    {
+        Start,
+        Name,
+        NameEscape,
+        AfterName,
+        AfterEquals,
+        Prefix,
+        Data,
+        NoContinuation
+    };
+
+    bool Keeps(std::string_view foldedPath) const;
+    bool Utf16() const;
+    void DecideEncoding();
+    void Decode(std::string_view bytes);
+    void EndDecoding();
+    void Text(std::string_view text);
+    void Piece(std::string_view piece);
+    void Summarize(std::string_view content);
+    void EndLine();
+    void RunValue(std::string_view content);
+    void WholeLine(std::string_view line);
+    void HeaderLine(std::string_view line);
+    void EndSection();
+    void StoreValue(std::string_view name, std::string_view data);
+    void EndValue();
+
+    bool m_all = true;
+    std::set<std::string, std::less<>> m_keys;
+    std::size_t m_longestKey = 0;
+
+    // The bytes: the first three until the encoding is known, then the decoding's own state.
+    std::uint64_t m_size = 0;
+    std::string m_start;
+    bool m_encodingKnown = false;
+    bool m_utf16 = false;
+    Utf16Decoder m_decoder;
+    bool m_firstRawLineDone = false;
+    bool m_firstRawLineHasNul = false;
+    std::string m_decoded;
+
+    // The text, for the section appended at its end.
+    bool m_textEmpty = true;
+    char m_lastChar = 0;
+    bool m_sawLf = false;
+    bool m_crBeforeFirstLf = false;
+    bool m_sawCr = false;
+    bool m_lastEndedLineBlank = true;
+
+    // The line being read.
+    std::size_t m_lineNumber = 0;
+    LineKind m_kind = LineKind::Whole;
+    bool m_lineHasContent = false;
+    std::string m_whole;
+    std::string m_head;
+    char m_lastContent = 0;
+    char m_beforeLastContent = 0;
+    char m_previous = 0;
+    std::size_t m_length = 0;
+    std::size_t m_contentLength = 0;
+    bool m_doubleBackslash = false;
+    ValueState m_valueState = ValueState::Start;
+    std::string m_prefix;
+
+    // What the lines said so far.
+    bool m_stopped = false;
+    bool m_version5 = false;
+    std::optional<std::string> m_current;
+    bool m_continuing = false;
+    bool m_continuationKept = false;
+    std::string m_valueName;
+    std::string m_joined;
+    RegFile m_file;
+};
+
+RegFileReader::Parser::Parser(const std::set<std::string> &keys)
     : m_all(false), m_kind(LineKind::Header)
 {
     for (const std::string &key : keys) {
@@ -270,17 +297,17 @@ RegFileReader::RegFileReader(const std::set<std::string> &keys)
     }
 }
 
-bool RegFileReader::Keeps(std::string_view foldedPath) const
+bool RegFileReader::Parser::Keeps(std::string_view foldedPath) const
 {
     return m_all || m_keys.contains(foldedPath);
 }
 
-bool RegFileReader::Utf16() const
+bool RegFileReader::Parser::Utf16() const
 {
-    return m_encodingKnown ? m_utf16 : m_start.starts_with(kUtf16Bom);
+    return m_encodingKnown ? m_utf16 : m_start.starts_with(kUtf16LeByteOrderMark);
 }
 
-void RegFileReader::Read(std::string_view bytes)
+void RegFileReader::Parser::Read(std::string_view bytes)
 {
     m_size += bytes.size();
     if (!m_firstRawLineDone) {
@@ -290,31 +317,29 @@ void RegFileReader::Read(std::string_view bytes)
         m_firstRawLineDone = lf != std::string_view::npos;
     }
     if (!m_encodingKnown) {
-        const std::size_t take = std::min(bytes.size(), kUtf8Bom.size() - m_start.size());
+        const std::size_t take = std::min(bytes.size(), kUtf8ByteOrderMark.size() - m_start.size());
         m_start.append(bytes.substr(0, take));
         bytes.remove_prefix(take);
-        if (m_start.size() < kUtf8Bom.size())
+        if (m_start.size() < kUtf8ByteOrderMark.size())
             return;
         DecideEncoding();
     }
     Decode(bytes);
 }
 
-void RegFileReader::DecideEncoding()
+void RegFileReader::Parser::DecideEncoding()
 {
     m_encodingKnown = true;
-    m_utf16 = m_start.starts_with(kUtf16Bom);
+    m_utf16 = m_start.starts_with(kUtf16LeByteOrderMark);
     std::string_view start = m_start;
     if (m_utf16)
-        start.remove_prefix(kUtf16Bom.size());
-    else if (start.starts_with(kUtf8Bom))
-        start.remove_prefix(kUtf8Bom.size());
+        start.remove_prefix(kUtf16LeByteOrderMark.size());
+    else if (start.starts_with(kUtf8ByteOrderMark))
+        start.remove_prefix(kUtf8ByteOrderMark.size());
     Decode(start);
 }
 
-// As Utf16LeToUtf8 converts the whole, a unit split between two reads and a surrogate pair split
-// between two reads included.
-void RegFileReader::Decode(std::string_view bytes)
+void RegFileReader::Parser::Decode(std::string_view bytes)
 {
     if (!m_utf16) {
         Text(bytes);
@@ -322,51 +347,21 @@ void RegFileReader::Decode(std::string_view bytes)
     }
     m_decoded.clear();
     m_decoded.reserve(bytes.size() / 2 * 3 + 8);
-    const auto unit = [this](std::uint32_t u) {
-        if (m_highSurrogate != 0) {
-            const std::uint32_t high = m_highSurrogate;
-            m_highSurrogate = 0;
-            if (u >= 0xDC00 && u <= 0xDFFF) {
-                AppendUtf8(m_decoded, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
-                return;
-            }
-            AppendUtf8(m_decoded, 0xFFFD);
-        }
-        if (u >= 0xD800 && u <= 0xDBFF)
-            m_highSurrogate = u;
-        else
-            AppendUtf8(m_decoded, u >= 0xDC00 && u <= 0xDFFF ? 0xFFFD : u);
-    };
-    const auto byte = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
-    };
-    std::size_t i = 0;
-    if (m_oddByte >= 0 && !bytes.empty()) {
-        unit(static_cast<std::uint32_t>(m_oddByte) | byte(0) << 8);
-        m_oddByte = -1;
-        i = 1;
-    }
-    for (; i + 1 < bytes.size(); i += 2)
-        unit(byte(i) | byte(i + 1) << 8);
-    if (i < bytes.size())
-        m_oddByte = static_cast<int>(byte(i));
+    m_decoder.Bytes(bytes, m_decoded);
     Text(m_decoded);
 }
 
 // A trailing odd byte is dropped, as the whole conversion drops it.
-void RegFileReader::EndDecoding()
+void RegFileReader::Parser::EndDecoding()
 {
     if (!m_encodingKnown)
         DecideEncoding();
-    if (m_highSurrogate != 0) {
-        m_highSurrogate = 0;
-        m_decoded.clear();
-        AppendUtf8(m_decoded, 0xFFFD);
-        Text(m_decoded);
-    }
+    m_decoded.clear();
+    m_decoder.Finish(m_decoded);
+    Text(m_decoded);
 }
 
-void RegFileReader::Text(std::string_view text)
+void RegFileReader::Parser::Text(std::string_view text)
 {
     if (text.empty() || m_stopped)
         return;
@@ -390,7 +385,7 @@ void RegFileReader::Text(std::string_view text)
     }
 }
 
-void RegFileReader::Piece(std::string_view piece)
+void RegFileReader::Parser::Piece(std::string_view piece)
 {
     if (piece.empty())
         return;
@@ -428,7 +423,7 @@ void RegFileReader::Piece(std::string_view piece)
 
 // Of a line that is not kept, what decides its meaning: its first bytes, its last non-blank
 // byte and the one before, and for a key's line whether "\\" occurs in it.
-void RegFileReader::Summarize(std::string_view content)
+void RegFileReader::Parser::Summarize(std::string_view content)
 {
     if (m_kind == LineKind::Header || m_kind == LineKind::Section) {
         const std::size_t cap = m_kind == LineKind::Header ? kHeader5.size() + 1
@@ -453,7 +448,7 @@ void RegFileReader::Summarize(std::string_view content)
 
 // How a value line of a key that is not kept begins, as far as it decides whether the next
 // lines continue it: its name, "=", and whether its data begins with "hex".
-void RegFileReader::RunValue(std::string_view content)
+void RegFileReader::Parser::RunValue(std::string_view content)
 {
     for (const char c : content) {
         switch (m_valueState) {
@@ -494,7 +489,7 @@ void RegFileReader::RunValue(std::string_view content)
     }
 }
 
-void RegFileReader::EndLine()
+void RegFileReader::Parser::EndLine()
 {
     if (!m_stopped) {
         switch (m_kind) {
@@ -541,14 +536,14 @@ void RegFileReader::EndLine()
         m_kind = m_all ? LineKind::Whole : LineKind::Undecided;
 }
 
-void RegFileReader::HeaderLine(std::string_view line)
+void RegFileReader::Parser::HeaderLine(std::string_view line)
 {
     m_version5 = line == kHeader5;
     m_file.isRegistry = m_version5 || line == kHeader4;
     m_stopped = !m_file.isRegistry;
 }
 
-void RegFileReader::WholeLine(std::string_view line)
+void RegFileReader::Parser::WholeLine(std::string_view line)
 {
     line = Trim(line);
     if (m_lineNumber == 0) {
@@ -607,7 +602,7 @@ void RegFileReader::WholeLine(std::string_view line)
 
 // A key's line too long to keep is judged by its first bytes and its end: only a section below
 // a kept key matters, and it cannot be one of the kept keys themselves.
-void RegFileReader::EndSection()
+void RegFileReader::Parser::EndSection()
 {
     m_current.reset();
     if (m_lastContent != ']')
@@ -636,7 +631,7 @@ void RegFileReader::EndSection()
     }
 }
 
-void RegFileReader::StoreValue(std::string_view name, std::string_view data)
+void RegFileReader::Parser::StoreValue(std::string_view name, std::string_view data)
 {
     if (!m_current)
         return;
@@ -651,7 +646,7 @@ void RegFileReader::StoreValue(std::string_view name, std::string_view data)
         values.insert_or_assign(FoldRegistryName(name), std::move(*value));
 }
 
-void RegFileReader::EndValue()
+void RegFileReader::Parser::EndValue()
 {
     if (m_continuationKept)
         StoreValue(m_valueName, m_joined);
@@ -661,7 +656,7 @@ void RegFileReader::EndValue()
     m_joined.clear();
 }
 
-RegFile RegFileReader::Finish()
+RegFile RegFileReader::Parser::Finish()
 {
     EndDecoding();
     // The text's end ends its last line, and a value continued on it.
@@ -671,19 +666,19 @@ RegFile RegFileReader::Finish()
     return std::move(m_file);
 }
 
-bool RegFileReader::FirstLineHasNul() const
+bool RegFileReader::Parser::FirstLineHasNul() const
 {
     return !Utf16() && m_firstRawLineHasNul;
 }
 
-std::optional<std::string> RegFileReader::SectionToAppend(std::string_view subKey) const
+std::optional<std::string> RegFileReader::Parser::SectionToAppend(std::string_view subKey) const
 {
     if (!Keeps(FoldRegistryName(subKey)))
         return std::nullopt;
     // An odd byte count would put every appended character out of step.
     if (Utf16() && m_size % 2 != 0)
         return std::nullopt;
-    RegFileReader end(*this);
+    Parser end(*this);
     end.EndDecoding();
 
     const std::string_view eol =
@@ -702,9 +697,9 @@ std::optional<std::string> RegFileReader::SectionToAppend(std::string_view subKe
     const RegFile before = end.Finish();
     if (!before.isRegistry || HasKey(before, subKey))
         return std::nullopt;
-    const std::string bytes = Utf16() ? Utf8ToUtf16Le(suffix) : suffix;
+    const std::string bytes = Utf16() ? Utf16LeFromUtf8(suffix) : suffix;
     // The new section must be seen, and must not change anything the file said before.
-    RegFileReader next(*this);
+    Parser next(*this);
     next.Read(bytes);
     RegFile after = next.Finish();
     if (!HasKey(after, subKey))
@@ -713,6 +708,43 @@ std::optional<std::string> RegFileReader::SectionToAppend(std::string_view subKe
     if (after.keys != before.keys || after.parents != before.parents)
         return std::nullopt;
     return bytes;
+}
+
+RegFileReader::RegFileReader() : d(std::make_unique<Parser>()) {}
+
+RegFileReader::RegFileReader(const std::set<std::string> &keys) : d(std::make_unique<Parser>(keys))
+{}
+
+RegFileReader::RegFileReader(const RegFileReader &other) : d(std::make_unique<Parser>(*other.d)) {}
+
+RegFileReader &RegFileReader::operator=(const RegFileReader &other)
+{
+    *d = *other.d;
+    return *this;
+}
+
+RegFileReader::RegFileReader(RegFileReader &&other) noexcept = default;
+RegFileReader &RegFileReader::operator=(RegFileReader &&other) noexcept = default;
+RegFileReader::~RegFileReader() = default;
+
+void RegFileReader::Read(std::string_view bytes)
+{
+    d->Read(bytes);
+}
+
+RegFile RegFileReader::Finish()
+{
+    return d->Finish();
+}
+
+bool RegFileReader::FirstLineHasNul() const
+{
+    return d->FirstLineHasNul();
+}
+
+std::optional<std::string> RegFileReader::SectionToAppend(std::string_view subKey) const
+{
+    return d->SectionToAppend(subKey);
 }
 
 RegFile ParseRegFile(std::string_view bytes)

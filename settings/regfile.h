@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,11 @@ public:
     RegFileReader();
     /// Keeps the keys named (below HKEY_CURRENT_USER, no leading backslash) only.
     explicit RegFileReader(const std::set<std::string> &keys);
+    RegFileReader(const RegFileReader &other);
+    RegFileReader &operator=(const RegFileReader &other);
+    RegFileReader(RegFileReader &&other) noexcept;
+    RegFileReader &operator=(RegFileReader &&other) noexcept;
+    ~RegFileReader();
 
     /// The next bytes of the file.
     void Read(std::string_view bytes);
@@ -55,91 +61,8 @@ public:
     std::optional<std::string> SectionToAppend(std::string_view subKey) const;
 
 private:
-    enum class LineKind
-    {
-        Undecided,
-        Whole,
-        Header,
-        Section,
-        Value,
-        Continuation,
-        Ignored
-    };
-    enum class ValueState
-    {
-        Start,
-        Name,
-        NameEscape,
-        AfterName,
-        AfterEquals,
-        Prefix,
-        Data,
-        NoContinuation
-    };
-
-    bool Keeps(std::string_view foldedPath) const;
-    bool Utf16() const;
-    void DecideEncoding();
-    void Decode(std::string_view bytes);
-    void EndDecoding();
-    void Text(std::string_view text);
-    void Piece(std::string_view piece);
-    void Summarize(std::string_view content);
-    void EndLine();
-    void RunValue(std::string_view content);
-    void WholeLine(std::string_view line);
-    void HeaderLine(std::string_view line);
-    void EndSection();
-    void StoreValue(std::string_view name, std::string_view data);
-    void EndValue();
-
-    bool m_all = true;
-    std::set<std::string, std::less<>> m_keys;
-    std::size_t m_longestKey = 0;
-
-    // The bytes: the first three until the encoding is known, then the decoding's own state.
-    std::uint64_t m_size = 0;
-    std::string m_start;
-    bool m_encodingKnown = false;
-    bool m_utf16 = false;
-    int m_oddByte = -1;
-    std::uint32_t m_highSurrogate = 0;
-    bool m_firstRawLineDone = false;
-    bool m_firstRawLineHasNul = false;
-    std::string m_decoded;
-
-    // The text, for the section appended at its end.
-    bool m_textEmpty = true;
-    char m_lastChar = 0;
-    bool m_sawLf = false;
-    bool m_crBeforeFirstLf = false;
-    bool m_sawCr = false;
-    bool m_lastEndedLineBlank = true;
-
-    // The line being read.
-    std::size_t m_lineNumber = 0;
-    LineKind m_kind = LineKind::Whole;
-    bool m_lineHasContent = false;
-    std::string m_whole;
-    std::string m_head;
-    char m_lastContent = 0;
-    char m_beforeLastContent = 0;
-    char m_previous = 0;
-    std::size_t m_length = 0;
-    std::size_t m_contentLength = 0;
-    bool m_doubleBackslash = false;
-    ValueState m_valueState = ValueState::Start;
-    std::string m_prefix;
-
-    // What the lines said so far.
-    bool m_stopped = false;
-    bool m_version5 = false;
-    std::optional<std::string> m_current;
-    bool m_continuing = false;
-    bool m_continuationKept = false;
-    std::string m_valueName;
-    std::string m_joined;
-    RegFile m_file;
+    class Parser;
+    std::unique_ptr<Parser> d;
 };
 
 /// Parses the bytes of a registry file, in UTF-16LE with a byte-order mark or in UTF-8 with or

@@ -126,13 +126,9 @@ bool CreateFolders(const std::filesystem::path &folder)
 
 } // namespace
 
-bool RegFileSeams::MayWrite(const std::filesystem::path &path)
-{
-    return ::access(path.c_str(), W_OK) == 0;
-}
-
-RegFileRegistry::RegFileRegistry(std::filesystem::path file, RegFileSeams seams)
-    : m_file(Absolute(std::move(file))), m_seams(std::move(seams))
+RegFileRegistry::RegFileRegistry(std::filesystem::path file,
+                                 std::unique_ptr<const WriteSteps> steps)
+    : m_file(Absolute(std::move(file))), m_steps(std::move(steps))
 {}
 
 RegFileRegistry::~RegFileRegistry() = default;
@@ -222,9 +218,9 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
         // Nobody else can hold a file that is not there: it is made whole and then named, and
         // a file that appears meanwhile is left as it is.
         return CreateFolders(target.parent_path()) &&
-               CreateFileAtomically(target, NewRegFile(subKey), 0600, m_seams.steps);
+               CreateFileAtomically(target, NewRegFile(subKey), 0600, *m_steps);
     }
-    if (!m_read || !m_seams.mayWrite(target))
+    if (!m_read || !m_steps->MayWrite(target))
         return false;
     std::string section;
     if (m_read->snapshot.size == 0) {
@@ -240,7 +236,7 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     // to, and only while it still is what was read.
     struct stat written
     {};
-    if (!AppendToFile(target, m_read->snapshot, section, m_seams.steps, &written))
+    if (!AppendToFile(target, m_read->snapshot, section, *m_steps, &written))
         return false;
     // The file now is what was read and the section, unless another writer came in between:
     // then it is read again.

@@ -5,23 +5,13 @@
 #include "registry.h"
 
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 
 namespace dunvari {
-
-/// The system calls a test replaces to fail a write step or refuse write access.
-struct RegFileSeams
-{
-    WriteSteps steps;
-    /// Whether this user may change the existing file at path.
-    std::function<bool(const std::filesystem::path &path)> mayWrite = MayWrite;
-
-    static bool MayWrite(const std::filesystem::path &path);
-};
 
 /// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
 /// Reads need only read access to the file, read once in one pass each time it changes, keeping
@@ -32,7 +22,9 @@ struct RegFileSeams
 class RegFileRegistry : public Registry
 {
 public:
-    explicit RegFileRegistry(std::filesystem::path file, RegFileSeams seams = {});
+    /// The registry in file, written through steps.
+    explicit RegFileRegistry(std::filesystem::path file, std::unique_ptr<const WriteSteps> steps =
+                                                             std::make_unique<WriteSteps>());
     ~RegFileRegistry() override;
 
     std::optional<RegistryKey> CreateKey(std::string_view subKey) override;
@@ -75,7 +67,7 @@ private:
     RegistryKey NewHandle(std::string foldedPath);
 
     std::filesystem::path m_file;
-    RegFileSeams m_seams;
+    std::unique_ptr<const WriteSteps> m_steps;
     State m_state = State::Missing;
     std::optional<Identity> m_identity;
     /// Why the file cannot be used, in the Unreadable and NotRegistry states.

@@ -1,4 +1,6 @@
 #include "registry_windows.h"
+
+#include "utf16.h"
 #include "widetext_windows.h"
 
 #include <unordered_map>
@@ -27,18 +29,19 @@ bool IsText(DWORD type)
 class WindowsRegistry : public Registry
 {
 public:
-    explicit WindowsRegistry(WindowsRegistryCalls calls) : m_calls(calls) {}
+    explicit WindowsRegistry(std::unique_ptr<const WindowsRegistryCalls> calls)
+        : m_calls(std::move(calls))
+    {}
 
     std::optional<RegistryKey> CreateKey(std::string_view subKey) override
     {
         const std::wstring path = WideFromUtf8(subKey);
         HKEY key = nullptr;
-        if (m_calls.openKey(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        if (m_calls->OpenKey(HKEY_CURRENT_USER, path.c_str(), KEY_READ, &key) != ERROR_SUCCESS) {
             // Creating checks the parent's rights; the handle itself needs only to read.
             key = nullptr;
-            if (m_calls.createKey(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
-                                  REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &key,
-                                  nullptr) != ERROR_SUCCESS)
+            if (m_calls->CreateKey(HKEY_CURRENT_USER, path.c_str(), KEY_READ, &key) !=
+                ERROR_SUCCESS)
                 return std::nullopt;
         }
         m_paths.emplace(ToKey(key), path);
@@ -53,8 +56,8 @@ public:
         const auto path = m_paths.find(key);
         const LSTATUS status =
             path != m_paths.end()
-                ? m_calls.openKey(HKEY_CURRENT_USER, path->second.c_str(), 0, KEY_READ, &second)
-                : m_calls.openKey(ToHkey(key), L"", 0, KEY_READ, &second);
+                ? m_calls->OpenKey(HKEY_CURRENT_USER, path->second.c_str(), KEY_READ, &second)
+                : m_calls->OpenKey(ToHkey(key), L"", KEY_READ, &second);
         if (status != ERROR_SUCCESS)
             return std::nullopt;
         return ToKey(second);
@@ -65,7 +68,7 @@ public:
         const std::wstring valueName = WideFromUtf8(name);
         DWORD type = REG_NONE;
         DWORD size = 0;
-        if (m_calls.queryValue(ToHkey(key), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+        if (m_calls->QueryValue(ToHkey(key), valueName.c_str(), &type, nullptr, &size) !=
             ERROR_SUCCESS)
             return std::nullopt;
         return RegistryValueInfo{type, size};
@@ -78,8 +81,8 @@ public:
         std::string bytes(bufferSize, '\0');
         DWORD type = REG_NONE;
         DWORD size = bufferSize;
-        if (m_calls.queryValue(ToHkey(key), valueName.c_str(), nullptr, &type,
-                               reinterpret_cast<LPBYTE>(bytes.data()), &size) != ERROR_SUCCESS)
+        if (m_calls->QueryValue(ToHkey(key), valueName.c_str(), &type,
+                                reinterpret_cast<LPBYTE>(bytes.data()), &size) != ERROR_SUCCESS)
             return std::nullopt;
         bytes.resize(size);
         RegistryValue value;
@@ -87,11 +90,7 @@ public:
         if (IsText(type)) {
             // Every UTF-16 unit is converted, NULs included, so the store's cut at the first NUL
             // works as it does on the UTF-8 text of other platforms. An odd last byte is no unit.
-            std::wstring text(bytes.size() / 2, L'\0');
-            for (std::size_t i = 0; i < text.size(); ++i)
-                text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                               static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-            value.data = Utf8FromWide(text);
+            value.data = Utf8FromUtf16Le(bytes);
         } else {
             value.data = std::move(bytes);
         }
@@ -101,19 +100,41 @@ public:
     void CloseKey(RegistryKey key) override
     {
         m_paths.erase(key);
-        m_calls.closeKey(ToHkey(key));
+        m_calls->CloseKey(ToHkey(key));
     }
 
 private:
-    WindowsRegistryCalls m_calls;
+    std::unique_ptr<const WindowsRegistryCalls> m_calls;
     std::unordered_map<RegistryKey, std::wstring> m_paths;
 };
 
 } // namespace
 
-std::unique_ptr<Registry> WindowsUserRegistry(WindowsRegistryCalls calls)
+LSTATUS WindowsRegistryCalls::OpenKey(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result) const
 {
-    return std::make_unique<WindowsRegistry>(calls);
+    return ::RegOpenKeyExW(key, subKey, 0, access, result);
+}
+
+LSTATUS WindowsRegistryCalls::CreateKey(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result) const
+{
+    return ::RegCreateKeyExW(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                             result, nullptr);
+}
+
+LSTATUS WindowsRegistryCalls::QueryValue(HKEY key, LPCWSTR name, LPDWORD type, LPBYTE data,
+                                         LPDWORD size) const
+{
+    return ::RegQueryValueExW(key, name, nullptr, type, data, size);
+}
+
+LSTATUS WindowsRegistryCalls::CloseKey(HKEY key) const
+{
+    return ::RegCloseKey(key);
+}
+
+std::unique_ptr<Registry> WindowsUserRegistry(std::unique_ptr<const WindowsRegistryCalls> calls)
+{
+    return std::make_unique<WindowsRegistry>(std::move(calls));
 }
 
 std::unique_ptr<Registry> UserRegistry()

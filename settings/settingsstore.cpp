@@ -1,5 +1,6 @@
 #include "settingsstore.h"
 
+#include "preferences.h"
 #include "registry.h"
 
 namespace dunvari {
@@ -54,6 +55,8 @@ std::optional<std::string> SettingsStore::Private::ReadText(std::string_view nam
         return std::nullopt;
     KeyGuard guard(*registry, *handle);
 
+    // Two queries on purpose, whether the value exists and then its size: a value removed
+    // between them reads as empty text, not as its default.
     if (!registry->QueryValue(*handle, name))
         return std::nullopt;
     const auto info = registry->QueryValue(*handle, name);
@@ -101,29 +104,23 @@ std::int32_t SettingsStore::ReadInteger(std::string_view name, std::int32_t defa
 
 std::int32_t StoredSpeed(SettingsStore &store)
 {
-    return store.ReadInteger("Speed", 28800);
+    return store.ReadInteger(kSpeed.name, kSpeed.defaultValue);
 }
 
 std::int32_t StoredDivision(SettingsStore &store)
 {
-    switch (store.ReadInteger("Division", 2)) {
-    case 1:
-        return 1;
-    case 2:
-        return 1024;
-    case 3:
-        return 1048576;
-    case 4:
-        return 1073741824;
-    default:
-        return 0;
+    const std::int32_t code = store.ReadInteger(kDivision.name, kDivision.defaultValue);
+    for (const SizeUnit &unit : kSizeUnits) {
+        if (unit.code == code)
+            return unit.bytes;
     }
+    return kAutomaticUnit;
 }
 
 std::int32_t StoredAccuracy(SettingsStore &store)
 {
-    const std::int32_t accuracy = store.ReadInteger("Accuracy", 2);
-    return static_cast<std::uint32_t>(accuracy) < 3 ? accuracy : 2;
+    const std::int32_t accuracy = store.ReadInteger(kAccuracy.name, kAccuracy.defaultValue);
+    return accuracy >= 0 && accuracy <= kMostAccuracy ? accuracy : kAccuracy.defaultValue;
 }
 
 // std::from_chars knows neither the "$"/"x" prefixes nor the two's complement reading of

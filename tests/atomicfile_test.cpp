@@ -79,29 +79,34 @@ TEST_F(AtomicFileTest, NewFileTakesTheGivenMode)
 class FailedStepTest : public AtomicFileTest, public ::testing::WithParamInterface<Step>
 {};
 
+// Fails one step; a full disk lets half the bytes go out before the write fails.
+class FailingStep : public WriteSteps
+{
+public:
+    explicit FailingStep(Step step) : m_step(step) {}
+
+    bool Write(int fd, std::string_view bytes) const override
+    {
+        if (m_step != Step::Write)
+            return WriteSteps::Write(fd, bytes);
+        WriteSteps::Write(fd, bytes.substr(0, bytes.size() / 2));
+        errno = ENOSPC;
+        return false;
+    }
+    bool Flush(int fd) const override { return m_step != Step::Flush && WriteSteps::Flush(fd); }
+    bool Rename(const std::filesystem::path &from, const std::filesystem::path &to) const override
+    {
+        return m_step != Step::Rename && WriteSteps::Rename(from, to);
+    }
+
+private:
+    Step m_step;
+};
+
 TEST_P(FailedStepTest, LeavesNoFileAndNoTemporaryFile)
 {
     std::filesystem::remove(file);
-    WriteSteps steps;
-    switch (GetParam()) {
-    case Step::Write:
-        // A full disk: half the bytes go out, then the write fails.
-        steps.write = [](int fd, std::string_view bytes) {
-            WriteSteps::WriteAll(fd, bytes.substr(0, bytes.size() / 2));
-            errno = ENOSPC;
-            return false;
-        };
-        break;
-    case Step::Flush:
-        steps.flush = [](int) { return false; };
-        break;
-    case Step::Rename:
-        steps.rename = [](const std::filesystem::path &, const std::filesystem::path &) {
-            return false;
-        };
-        break;
-    }
-    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600, steps));
+    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600, FailingStep(GetParam())));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -133,6 +138,43 @@ struct StopCase
 class StoppedStepTest : public AtomicFileTest, public ::testing::WithParamInterface<StopCase>
 {};
 
+// Ends the process on the spot at one step, during it or right after it.
+class StoppingStep : public WriteSteps
+{
+public:
+    explicit StoppingStep(StopCase stop) : m_stop(stop) {}
+
+    bool Write(int fd, std::string_view bytes) const override
+    {
+        if (m_stop.step == Step::Write) {
+            WriteSteps::Write(fd, bytes.substr(0, m_stop.afterStep ? bytes.size() : 7));
+            ::_exit(0);
+        }
+        return WriteSteps::Write(fd, bytes);
+    }
+    bool Flush(int fd) const override
+    {
+        if (m_stop.step == Step::Flush) {
+            if (m_stop.afterStep)
+                WriteSteps::Flush(fd);
+            ::_exit(0);
+        }
+        return WriteSteps::Flush(fd);
+    }
+    bool Rename(const std::filesystem::path &from, const std::filesystem::path &to) const override
+    {
+        if (m_stop.step == Step::Rename) {
+            if (m_stop.afterStep)
+                WriteSteps::Rename(from, to);
+            ::_exit(0);
+        }
+        return WriteSteps::Rename(from, to);
+    }
+
+private:
+    StopCase m_stop;
+};
+
 // A crash at each step, in a child process that dies on the spot: there is no file or one with
 // all the new bytes, never a part, and the next write clears what the dead writer left behind.
 TEST_P(StoppedStepTest, LeavesNoFileOrTheNewBytesAndTheNextWriteCleansUp)
@@ -142,31 +184,7 @@ TEST_P(StoppedStepTest, LeavesNoFileOrTheNewBytesAndTheNextWriteCleansUp)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        WriteSteps steps;
-        steps.write = [&](int fd, std::string_view bytes) {
-            if (stop.step == Step::Write) {
-                WriteSteps::WriteAll(fd, bytes.substr(0, stop.afterStep ? bytes.size() : 7));
-                ::_exit(0);
-            }
-            return WriteSteps::WriteAll(fd, bytes);
-        };
-        steps.flush = [&](int fd) {
-            if (stop.step == Step::Flush) {
-                if (stop.afterStep)
-                    WriteSteps::Flush(fd);
-                ::_exit(0);
-            }
-            return WriteSteps::Flush(fd);
-        };
-        steps.rename = [&](const std::filesystem::path &from, const std::filesystem::path &to) {
-            if (stop.step == Step::Rename) {
-                if (stop.afterStep)
-                    WriteSteps::RenameNoReplace(from, to);
-                ::_exit(0);
-            }
-            return WriteSteps::RenameNoReplace(from, to);
-        };
-        CreateFileAtomically(file, kNew, 0600, steps);
+        CreateFileAtomically(file, kNew, 0600, StoppingStep(stop));
         ::_exit(1);
     }
     int status = 0;
@@ -221,13 +239,22 @@ TEST_F(AtomicFileTest, TemporaryFileOfALiveWriterIsLeftAlone)
 
 TEST_F(AtomicFileTest, AFileThatAppearsMeanwhileIsKept)
 {
-    std::filesystem::remove(file);
-    WriteSteps steps;
-    steps.write = [&](int fd, std::string_view bytes) {
-        WriteBytes(file, "theirs");
-        return WriteSteps::WriteAll(fd, bytes);
+    // Another program makes the file while the bytes are written.
+    class TheirsMeanwhile : public WriteSteps
+    {
+    public:
+        explicit TheirsMeanwhile(std::filesystem::path file) : m_file(std::move(file)) {}
+        bool Write(int fd, std::string_view bytes) const override
+        {
+            WriteBytes(m_file, "theirs");
+            return WriteSteps::Write(fd, bytes);
+        }
+
+    private:
+        std::filesystem::path m_file;
     };
-    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600, steps));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(CreateFileAtomically(file, kNew, 0600, TheirsMeanwhile(file)));
     EXPECT_EQ(ReadBytes(file), "theirs");
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -366,14 +393,24 @@ class FailedAppendTest : public AtomicFileTest, public ::testing::WithParamInter
 {};
 
 // Bytes once written cannot be taken back without a risk to another writer's bytes after them.
+// Fails the flush, and the write too unless it writes.
+class FailingAppend : public WriteSteps
+{
+public:
+    explicit FailingAppend(bool writes) : m_writes(writes) {}
+    bool Append(int fd, std::string_view bytes) const override
+    {
+        return m_writes && WriteSteps::Append(fd, bytes);
+    }
+    bool Flush(int) const override { return false; }
+
+private:
+    bool m_writes;
+};
+
 TEST_P(FailedAppendTest, FailsWithTheBytesItWrote)
 {
-    WriteSteps steps;
-    steps.append = [&](int fd, std::string_view bytes) {
-        return GetParam().writes && WriteSteps::AppendOnce(fd, bytes);
-    };
-    steps.flush = [](int) { return false; };
-    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection, steps));
+    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection, FailingAppend(GetParam().writes)));
     EXPECT_EQ(ReadBytes(file), GetParam().after);
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -402,6 +439,31 @@ void PrintTo(const AppendStop &row, std::ostream *out)
 class StoppedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendStop>
 {};
 
+// Ends the process on the spot before the write, after it, or after the flush.
+class StoppingAppend : public WriteSteps
+{
+public:
+    explicit StoppingAppend(AppendStop stop) : m_stop(std::move(stop)) {}
+
+    bool Append(int fd, std::string_view bytes) const override
+    {
+        if (!m_stop.writes)
+            ::_exit(0);
+        WriteSteps::Append(fd, bytes);
+        if (!m_stop.flushes)
+            ::_exit(0);
+        return true;
+    }
+    bool Flush(int fd) const override
+    {
+        WriteSteps::Flush(fd);
+        ::_exit(0);
+    }
+
+private:
+    AppendStop m_stop;
+};
+
 // A crash around the one write, in a child process that dies on the spot: the old bytes, then
 // nothing or the whole section.
 TEST_P(StoppedAppendTest, LeavesTheOldBytesAndNothingOrTheWholeSection)
@@ -411,21 +473,7 @@ TEST_P(StoppedAppendTest, LeavesTheOldBytesAndNothingOrTheWholeSection)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        WriteSteps steps;
-        steps.append = [&](int fd, std::string_view bytes) {
-            if (!stop.writes)
-                ::_exit(0);
-            WriteSteps::AppendOnce(fd, bytes);
-            if (!stop.flushes)
-                ::_exit(0);
-            return true;
-        };
-        steps.flush = [](int fd) {
-            WriteSteps::Flush(fd);
-            ::_exit(0);
-            return true;
-        };
-        AppendToFile(file, read, kSection, steps);
+        AppendToFile(file, read, kSection, StoppingAppend(stop));
         ::_exit(1);
     }
     int status = 0;
@@ -472,13 +520,23 @@ TEST_P(ShortAppendTest, TakesBackWhatItWrote)
     const ShortAppend stop = GetParam();
     ASSERT_LT(stop.written, kSection.size());
     const FileSnapshot read = SnapshotOf(file);
-    WriteSteps steps;
-    steps.append = [&](int fd, std::string_view bytes) {
-        EXPECT_EQ(::write(fd, bytes.data(), stop.written), static_cast<ssize_t>(stop.written));
-        errno = stop.error;
-        return false;
+    // The one write stops after stop.written bytes with stop.error.
+    class StoppedShort : public WriteSteps
+    {
+    public:
+        explicit StoppedShort(ShortAppend stop) : m_stop(stop) {}
+        bool Append(int fd, std::string_view bytes) const override
+        {
+            EXPECT_EQ(::write(fd, bytes.data(), m_stop.written),
+                      static_cast<ssize_t>(m_stop.written));
+            errno = m_stop.error;
+            return false;
+        }
+
+    private:
+        ShortAppend m_stop;
     };
-    EXPECT_FALSE(AppendToFile(file, read, kSection, steps));
+    EXPECT_FALSE(AppendToFile(file, read, kSection, StoppedShort(stop)));
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(InodeOf(file), read.inode);
     EXPECT_TRUE(OtherFiles().empty());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utf16.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,27 +24,11 @@ inline void WriteBytes(const std::filesystem::path &path, std::string_view bytes
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Registry editors export UTF-16LE with a byte-order mark; fixtures are written in UTF-8 (up to
-// three-byte sequences) and converted.
+// Registry editors export UTF-16LE with a byte-order mark; fixtures are written in UTF-8 and
+// converted.
 inline std::string ToUtf16Le(std::string_view utf8)
 {
-    std::string out = "\xFF\xFE";
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = c;
-        if (c >= 0xE0) {
-            cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            i += 3;
-        } else if (c >= 0xC0) {
-            cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            i += 2;
-        } else {
-            ++i;
-        }
-        out += static_cast<char>(cp & 0xFF);
-        out += static_cast<char>(cp >> 8);
-    }
-    return out;
+    return std::string(dunvari::kUtf16LeByteOrderMark) + dunvari::Utf16LeFromUtf8(utf8);
 }
 
 // A new empty folder in the temporary folder, or an empty path when none could be made.

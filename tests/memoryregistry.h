@@ -15,6 +15,8 @@ public:
     {
         // Key path (no leading backslash) to its values by name.
         std::map<std::string, std::map<std::string, dunvari::RegistryValue>> keys;
+        // Handles given out and not closed yet.
+        int openHandles = 0;
 
         void Set(const std::string &key, const std::string &name, std::uint32_t type,
                  std::string data)
@@ -54,12 +56,17 @@ public:
             return std::nullopt;
         return *value;
     }
-    void CloseKey(dunvari::RegistryKey key) override { m_open.erase(key); }
+    void CloseKey(dunvari::RegistryKey key) override
+    {
+        if (m_open.erase(key) != 0)
+            --m_tree->openHandles;
+    }
 
 private:
     dunvari::RegistryKey Handle(std::string path)
     {
         m_open[m_next] = std::move(path);
+        ++m_tree->openHandles;
         return m_next++;
     }
     const dunvari::RegistryValue *Find(dunvari::RegistryKey key, std::string_view name) const

@@ -1,4 +1,6 @@
 #include "regfileregistry.h"
+#include "registry.h"
+#include "settingsstore.h"
 
 #include "casename.h"
 #include "filebytes.h"
@@ -33,9 +35,65 @@ using namespace std::string_literals;
 namespace {
 
 constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                     "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+constexpr std::string_view kInitialFilters =
+    "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
+
+// Counts the writes of the file, and refuses write access or fails the append on demand.
+class WatchedSteps : public WriteSteps
+{
+public:
+    struct Watch
+    {
+        int writes = 0;
+        bool writable = true;
+        bool appendFails = false;
+    };
+
+    explicit WatchedSteps(Watch &watch) : m_watch(watch) {}
+
+    bool Write(int fd, std::string_view bytes) const override
+    {
+        ++m_watch.writes;
+        return WriteSteps::Write(fd, bytes);
+    }
+    bool Append(int fd, std::string_view bytes) const override
+    {
+        ++m_watch.writes;
+        if (m_watch.appendFails) {
+            // A full disk: the section cannot be added.
+            errno = ENOSPC;
+            return false;
+        }
+        return WriteSteps::Append(fd, bytes);
+    }
+    bool MayWrite(const std::filesystem::path &path) const override
+    {
+        return m_watch.writable && WriteSteps::MayWrite(path);
+    }
+
+private:
+    Watch &m_watch;
+};
 
 class RegFileRegistryTest : public RegistryFolderTest
-{};
+{
+protected:
+    // The store on the file, as the program reads it.
+    SettingsStore Open() { return SettingsStore(Registry(), kSettingsKey); }
+    std::unique_ptr<RegFileRegistry> Registry()
+    {
+        return std::make_unique<RegFileRegistry>(file, std::make_unique<WatchedSteps>(watch));
+    }
+    // A file whose settings key holds the given value lines.
+    void WriteKey(std::string_view lines)
+    {
+        WriteBytes(file, std::string(kHeader) + std::string(lines));
+    }
+
+    WatchedSteps::Watch watch;
+};
 
 // An export with other keys and values, in each encoding and line ending a user may have.
 const std::string kOthers = "Windows Registry Editor Version 5.00\r\n"
@@ -124,16 +182,26 @@ TEST_P(OutsideEditTest, IsKeptAndTheKeyIsNotAdded)
             WriteBytes(file, GetParam().edited);
         edited = true;
     };
-    RegFileSeams seams;
-    seams.mayWrite = [&](const std::filesystem::path &path) {
-        edit();
-        return RegFileSeams::MayWrite(path);
+    // Another program saves the file at the permission test and at the write of a new file.
+    class EditingSteps : public WriteSteps
+    {
+    public:
+        explicit EditingSteps(std::function<void()> edit) : m_edit(std::move(edit)) {}
+        bool MayWrite(const std::filesystem::path &path) const override
+        {
+            m_edit();
+            return WriteSteps::MayWrite(path);
+        }
+        bool Write(int fd, std::string_view bytes) const override
+        {
+            m_edit();
+            return WriteSteps::Write(fd, bytes);
+        }
+
+    private:
+        std::function<void()> m_edit;
     };
-    seams.steps.write = [&](int fd, std::string_view bytes) {
-        edit();
-        return WriteSteps::WriteAll(fd, bytes);
-    };
-    RegFileRegistry registry(file, seams);
+    RegFileRegistry registry(file, std::make_unique<EditingSteps>(edit));
     EXPECT_FALSE(registry.CreateKey(kKey));
     EXPECT_EQ(ReadBytes(file), GetParam().edited);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
@@ -616,20 +684,30 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
     [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
 
-TEST_F(RegFileRegistryTest, RelativeNameKeepsItsPlaceWhenTheWorkingFolderChanges)
+// The file list changes the working folder when the user enters a folder.
+TEST_F(RegFileRegistryTest, RelativeNameInTheEnvironmentKeepsTheFolderOfTheStart)
 {
+    const char *old = std::getenv("DUNVARI_REGISTRY");
+    const std::string saved = old ? old : "";
     const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::create_directory(folder / "sub");
-    WriteBytes(file, "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"
-                     "\"Speed\"=\"9600\"\n");
+    std::filesystem::create_directories(folder / "settings" / "sub");
+    file = folder / "settings" / "registry.reg";
+    WriteKey("\"Speed\"=\"57600\"\r\n");
     std::filesystem::current_path(folder);
-    RegFileRegistry registry(file.filename());
-    const auto key = registry.CreateKey(kKey);
-    std::filesystem::current_path(folder / "sub");
-    const bool found = key && registry.QueryValue(*key, "Speed");
+    ::setenv("DUNVARI_REGISTRY", "settings/registry.reg", 1);
+    std::int32_t speed = 0;
+    {
+        SettingsStore store(kSettingsKey);
+        std::filesystem::current_path(folder / "settings" / "sub");
+        speed = StoredSpeed(store);
+    }
     std::filesystem::current_path(start);
-    EXPECT_TRUE(found);
-    EXPECT_FALSE(std::filesystem::exists(folder / "sub" / "registry.reg"));
+    if (old)
+        ::setenv("DUNVARI_REGISTRY", saved.c_str(), 1);
+    else
+        ::unsetenv("DUNVARI_REGISTRY");
+    EXPECT_EQ(speed, 57600);
+    EXPECT_FALSE(std::filesystem::exists(folder / "settings" / "sub" / "settings"));
 }
 
 TEST_F(RegFileRegistryTest, TruncatedUtf16FileIsNeverWritten)
@@ -658,10 +736,8 @@ TEST_F(RegFileRegistryTest, EmptyFileIsFilledAndKeepsItsMode)
 TEST_F(RegFileRegistryTest, ReadOnlyEmptyFileIsNotWritten)
 {
     WriteBytes(file, "");
-    RegFileSeams seams;
-    seams.mayWrite = [](const std::filesystem::path &) { return false; };
-    RegFileRegistry registry(file, seams);
-    EXPECT_FALSE(registry.CreateKey(kKey));
+    watch.writable = false;
+    EXPECT_FALSE(Registry()->CreateKey(kKey));
     EXPECT_EQ(ReadBytes(file), "");
 }
 
@@ -726,6 +802,209 @@ TEST_F(RegFileRegistryTest, NoPlaceGivesNoKey)
 {
     RegFileRegistry registry("");
     EXPECT_FALSE(registry.CreateKey(kKey));
+}
+
+TEST_F(RegFileRegistryTest, NoFileGivesAllDefaultsAndCreatesExactlyTheKey)
+{
+    file = folder / "dunvari" / "registry.reg";
+    {
+        SettingsStore store = Open();
+        EXPECT_EQ(StoredSpeed(store), 28800);
+        EXPECT_EQ(StoredDivision(store), 1024);
+        EXPECT_EQ(StoredAccuracy(store), 2);
+        EXPECT_EQ(store.ReadString("Filters", kInitialFilters), kInitialFilters);
+    }
+    const std::string created = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n";
+    EXPECT_EQ(ReadBytes(file), created);
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    // Later starts find the key and change nothing.
+    for (int start = 0; start < 3; ++start) {
+        SettingsStore store = Open();
+        EXPECT_EQ(StoredSpeed(store), 28800);
+    }
+    EXPECT_EQ(ReadBytes(file), created);
+    EXPECT_EQ(watch.writes, 1);
+}
+
+TEST_F(RegFileRegistryTest, Utf16ExportWithCyrillicAndExpandableTextReadsRight)
+{
+    // "Архивы (*.zip)|*.zip" as REG_EXPAND_SZ, its hex run continued over three lines.
+    const std::string text =
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Orrimet]\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Orrimet\\Dunvari\\1.0]\r\n"
+        "\"Filters\"=hex(2):10,04,40,04,45,04,38,04,32,04,4b,04,20,00,28,00,2a,00,2e,00,\\\r\n"
+        "  7a,00,69,00,70,00,29,00,7c,00,2a,00,2e,00,7a,00,69,00,70,00,\\\r\n"
+        "  00,00\r\n"
+        "\"Speed\"=hex(2):35,00,37,00,36,00,30,00,30,00,00,00\r\n"
+        "\"Division\"=\"3\"\r\n"
+        "\"Комментарий\"=\"Скорость линии\"\r\n"
+        "\"Path\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,00,00\r\n"
+        "\r\n";
+    WriteBytes(file, ToUtf16Le(text));
+    const std::string before = ReadBytes(file);
+    SettingsStore store = Open();
+    EXPECT_EQ(store.ReadString("Filters", "x"), "Архивы (*.zip)|*.zip");
+    EXPECT_EQ(StoredSpeed(store), 57600);
+    EXPECT_EQ(StoredDivision(store), 1048576);
+    EXPECT_EQ(store.ReadString("Комментарий", ""), "Скорость линии");
+    EXPECT_EQ(store.ReadString("Path", ""), "%TEMP%");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(watch.writes, 0);
+}
+
+TEST_F(RegFileRegistryTest, TruncatedUtf16ExportGivesWhatItHolds)
+{
+    const std::string bytes = ToUtf16Le(std::string(kHeader) + "\"Speed\"=\"57600\"\r\n"
+                                                               "\"Division\"=\"1\"\r\n\"Accu") +
+                              "\x22";
+    WriteBytes(file, bytes);
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 57600);
+    EXPECT_EQ(StoredDivision(store), 1);
+    EXPECT_EQ(StoredAccuracy(store), 2);
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+struct SpeedCase
+{
+    const char *name;
+    const char *bytes;
+    std::int32_t speed;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const SpeedCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SpeedInFileTest : public RegFileRegistryTest, public ::testing::WithParamInterface<SpeedCase>
+{};
+
+// A file that holds the key, as its own section or as the parent of one, is read and left as it is.
+TEST_P(SpeedInFileTest, IsReadAndTheFileKept)
+{
+    WriteBytes(file, GetParam().bytes);
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), GetParam().speed);
+    EXPECT_EQ(ReadBytes(file), GetParam().bytes);
+    EXPECT_EQ(watch.writes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpeedInFileTest,
+    ::testing::Values(SpeedCase{"NamesCompareWithoutRegardToCase",
+                                "REGEDIT4\n\n[hkey_current_user\\software\\ORRIMET\\dunvari\\1.0]\n"
+                                "\"SPEED\"=\"9600\"\n",
+                                9600},
+                      SpeedCase{"ParentKeyImpliedByAChildSectionIsNotAddedAgain",
+                                "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\Child]\n"
+                                "\"Speed\"=\"9600\"\n",
+                                28800},
+                      SpeedCase{
+                          "Regedit4HexTextIsTakenAsItStands",
+                          "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"
+                          "\"Speed\"=hex(1):39,36,30,30,00,30,00\r\n",
+                          9600}),
+    [](const ::testing::TestParamInfo<SpeedCase> &info) { return info.param.name; });
+
+TEST_F(RegFileRegistryTest, ReadOnlyFileGivesItsValuesAndIsNotWritten)
+{
+    WriteKey("\"Speed\"=\"9600\"\r\n\"Accuracy\"=\"1\"\r\n\"Filters\"=\"*.txt|*.txt\"\r\n");
+    const std::string before = ReadBytes(file);
+    ::chmod(file.c_str(), 0444);
+    watch.writable = false;
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 9600);
+    EXPECT_EQ(StoredAccuracy(store), 1);
+    EXPECT_EQ(store.ReadString("Filters", kInitialFilters), "*.txt|*.txt");
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(watch.writes, 0);
+}
+
+TEST_F(RegFileRegistryTest, ReadOnlyFileWithoutTheKeyGivesDefaultsNotTheTopOfTheTree)
+{
+    const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                             "[HKEY_CURRENT_USER]\r\n\"Speed\"=\"9600\"\r\n\"Filters\"=\"top\"\r\n";
+    WriteBytes(file, text);
+    watch.writable = false;
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 28800);
+    EXPECT_EQ(store.ReadString("Filters", kInitialFilters), kInitialFilters);
+    EXPECT_EQ(ReadBytes(file), text);
+    EXPECT_EQ(watch.writes, 0);
+}
+
+class NotRegistryTest : public RegFileRegistryTest,
+                        public ::testing::WithParamInterface<std::string>
+{};
+
+TEST_P(NotRegistryTest, IsNeverWritten)
+{
+    WriteBytes(file, GetParam());
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 28800);
+    EXPECT_EQ(StoredDivision(store), 1024);
+    EXPECT_EQ(store.ReadString("Filters", "d"), "d");
+    EXPECT_EQ(ReadBytes(file), GetParam());
+    EXPECT_EQ(watch.writes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotRegistryTest,
+    ::testing::Values(
+        std::string(
+            "hello\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n\"Speed\"=\"1\"\n"),
+        std::string("\n"), std::string(" "), std::string("\xFF\xFE"), std::string("\xEF\xBB\xBF"),
+        std::string("\nREGEDIT4\n"), std::string("REGEDIT5\n"),
+        std::string("Windows Registry Editor Version 5.0\n"),
+        std::string("\xFE\xFF\0R\0E\0G\0E\0D\0I\0T\0004\0\n", 20),
+        std::string("\x7F"
+                    "ELF\x02\x01\x01\0\0\0\0\0",
+                    12)),
+    [](const auto &info) { return CaseName(info.index, {info.param}); });
+
+TEST_F(RegFileRegistryTest, AnOutsideChangeIsSeenAtTheNextRead)
+{
+    WriteKey("\"Accuracy\"=\"1\"\r\n");
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredAccuracy(store), 1);
+
+    // An editor that saves in place.
+    WriteKey("\"Accuracy\"=\"0\"\r\n\"Speed\"=\"14400\"\r\n");
+    EXPECT_EQ(StoredAccuracy(store), 0);
+    EXPECT_EQ(StoredSpeed(store), 14400);
+
+    // An editor that saves a new file over the old one, same size.
+    const std::filesystem::path other = folder / "new.reg";
+    WriteBytes(other, std::string(kHeader) + "\"Accuracy\"=\"2\"\r\n\"Speed\"=\"19200\"\r\n");
+    std::filesystem::rename(other, file);
+    EXPECT_EQ(StoredAccuracy(store), 2);
+    EXPECT_EQ(StoredSpeed(store), 19200);
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(StoredSpeed(store), 28800);
+    EXPECT_EQ(watch.writes, 0);
+}
+
+TEST_F(RegFileRegistryTest, FailedCreationLeavesNoKeyAndDefaults)
+{
+    WriteBytes(file, "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"Speed\"=\"9600\"\n");
+    watch.appendFails = true;
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 28800);
+    EXPECT_EQ(ReadBytes(file), "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"Speed\"=\"9600\"\n");
 }
 
 struct PathCase

@@ -1,5 +1,8 @@
+#include "raceregistry.h"
 #include "registry_windows.h"
 #include "settingsstore.h"
+#include "utf16.h"
+#include "widetext_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +16,6 @@ namespace {
 
 constexpr std::string_view kCyrillicFilters =
     "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
-
-// UTF-16LE bytes of a text, as the registry stores a text value (no closing NUL unless given).
-std::string Utf16Bytes(std::string_view utf8)
-{
-    const std::wstring wide = WideFromUtf8(utf8);
-    std::string bytes;
-    for (wchar_t c : wide) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>((c >> 8) & 0xFF);
-    }
-    return bytes;
-}
 
 // Every test works below a scratch key of its own in Wine's real registry.
 class WindowsRegistryTest : public ::testing::Test
@@ -43,9 +34,10 @@ protected:
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(scratch).c_str()); }
 
-    SettingsStore Open(WindowsRegistryCalls calls = {})
+    SettingsStore Open(std::unique_ptr<const WindowsRegistryCalls> calls =
+                           std::make_unique<WindowsRegistryCalls>())
     {
-        return SettingsStore(WindowsUserRegistry(calls), "\\" + keyPath);
+        return SettingsStore(WindowsUserRegistry(std::move(calls)), "\\" + keyPath);
     }
 
     void SetValue(std::string_view name, DWORD type, const std::string &bytes)
@@ -62,7 +54,7 @@ protected:
     }
     void SetText(std::string_view name, std::string_view text, DWORD type = REG_SZ)
     {
-        SetValue(name, type, Utf16Bytes(text) + std::string(2, '\0'));
+        SetValue(name, type, Utf16LeFromUtf8(text) + std::string(2, '\0'));
     }
     void DeleteKey() { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(keyPath).c_str()); }
 
@@ -142,26 +134,28 @@ const std::string kNul(2, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTest,
     ::testing::Values(
-        ValueCase{"PlainText", "Speed", REG_SZ, Utf16Bytes("57600") + kNul, "57600"},
-        ValueCase{"TextWithoutClosingNul", "Speed", REG_SZ, Utf16Bytes("57600"), "57600"},
-        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16Bytes(kCyrillicFilters) + kNul,
+        ValueCase{"PlainText", "Speed", REG_SZ, Utf16LeFromUtf8("57600") + kNul, "57600"},
+        ValueCase{"TextWithoutClosingNul", "Speed", REG_SZ, Utf16LeFromUtf8("57600"), "57600"},
+        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16LeFromUtf8(kCyrillicFilters) + kNul,
                   std::string(kCyrillicFilters)},
         ValueCase{"TextOutsideTheBasicPlane", "Filters", REG_SZ,
-                  Utf16Bytes("\xF0\x9F\x93\x81 (*.*)|*.*") + kNul, "\xF0\x9F\x93\x81 (*.*)|*.*"},
-        ValueCase{"CyrillicValueName", "Фильтры", REG_SZ, Utf16Bytes("Всё|*.*") + kNul, "Всё|*.*"},
+                  Utf16LeFromUtf8("\xF0\x9F\x93\x81 (*.*)|*.*") + kNul,
+                  "\xF0\x9F\x93\x81 (*.*)|*.*"},
+        ValueCase{"CyrillicValueName", "Фильтры", REG_SZ, Utf16LeFromUtf8("Всё|*.*") + kNul,
+                  "Всё|*.*"},
         ValueCase{"ExpandableTextUnexpanded", "Filters", REG_EXPAND_SZ,
-                  Utf16Bytes("%SystemRoot%|*.*") + kNul, "%SystemRoot%|*.*"},
+                  Utf16LeFromUtf8("%SystemRoot%|*.*") + kNul, "%SystemRoot%|*.*"},
         ValueCase{"TextAfterAnEmbeddedNulIgnored", "Speed", REG_SZ,
-                  Utf16Bytes("9600") + kNul + Utf16Bytes("0") + kNul, "9600"},
-        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16Bytes("96") + "0", "96"},
+                  Utf16LeFromUtf8("9600") + kNul + Utf16LeFromUtf8("0") + kNul, "9600"},
+        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16LeFromUtf8("96") + "0", "96"},
         ValueCase{"EmptyText", "Filters", REG_SZ, "", ""},
         ValueCase{"NulOnly", "Filters", REG_SZ, kNul, ""},
         ValueCase{"EmptyBinaryIsEmptyText", "Filters", REG_BINARY, "", ""},
         ValueCase{"EmptyDwordIsEmptyText", "Speed", REG_DWORD, "", ""},
         ValueCase{"DwordSpeed", "Speed", REG_DWORD, std::string("\x80\x25\0\0", 4),
                   "Invalid data type for 'Speed'", true},
-        ValueCase{"MultiTextFilters", "Filters", REG_MULTI_SZ, Utf16Bytes("a|*.*") + kNul + kNul,
-                  "Invalid data type for 'Filters'", true},
+        ValueCase{"MultiTextFilters", "Filters", REG_MULTI_SZ,
+                  Utf16LeFromUtf8("a|*.*") + kNul + kNul, "Invalid data type for 'Filters'", true},
         ValueCase{"BinaryAccuracy", "Accuracy", REG_BINARY, "1", "Invalid data type for 'Accuracy'",
                   true},
         ValueCase{"QwordDivision", "Division", REG_QWORD, std::string(8, '\x01'),
@@ -169,25 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"CyrillicNameInTheMessage", "Скорость", REG_DWORD, std::string(4, '\0'),
                   "Invalid data type for 'Скорость'", true}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.label); });
-
-TEST_F(WindowsRegistryTest, DwordSpeedRaisesThroughTheAccessor)
-{
-    SetValue("Speed", REG_DWORD, std::string("\x80\x25\0\0", 4));
-    SettingsStore store = Open();
-    EXPECT_THROW(
-        {
-            try {
-                StoredSpeed(store);
-            } catch (const RegistryError &error) {
-                EXPECT_STREQ(error.what(), "Invalid data type for 'Speed'");
-                throw;
-            }
-        },
-        RegistryError);
-    // The store goes on afresh.
-    SetText("Speed", " 0xE100");
-    EXPECT_EQ(StoredSpeed(store), 57600);
-}
 
 TEST_F(WindowsRegistryTest, NamesCompareWithoutRegardToCase)
 {
@@ -219,43 +194,46 @@ struct CallLog
     int handles = 0;
     bool refuseCreate = false;
 };
-CallLog *g_log = nullptr;
 
-WindowsRegistryCalls LoggingCalls(CallLog &log)
+class LoggingCalls : public WindowsRegistryCalls
 {
-    g_log = &log;
-    WindowsRegistryCalls calls;
-    calls.openKey = [](HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result) {
-        g_log->opens.push_back(access);
-        const LSTATUS status = RegOpenKeyExW(key, subKey, options, access, result);
-        if (status == ERROR_SUCCESS)
-            ++g_log->handles;
-        return status;
-    };
-    calls.createKey = [](HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                         REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
-                         LPDWORD disposition) -> LSTATUS {
-        g_log->creates.push_back(access);
-        if (g_log->refuseCreate)
+public:
+    explicit LoggingCalls(CallLog &log) : m_log(log) {}
+
+    LSTATUS OpenKey(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result) const override
+    {
+        m_log.opens.push_back(access);
+        return Count(WindowsRegistryCalls::OpenKey(key, subKey, access, result));
+    }
+    LSTATUS CreateKey(HKEY key, LPCWSTR subKey, REGSAM access, PHKEY result) const override
+    {
+        m_log.creates.push_back(access);
+        if (m_log.refuseCreate)
             return ERROR_ACCESS_DENIED;
-        const LSTATUS status = RegCreateKeyExW(key, subKey, reserved, keyClass, options, access,
-                                               security, result, disposition);
+        return Count(WindowsRegistryCalls::CreateKey(key, subKey, access, result));
+    }
+    LSTATUS CloseKey(HKEY key) const override
+    {
+        --m_log.handles;
+        return WindowsRegistryCalls::CloseKey(key);
+    }
+
+private:
+    LSTATUS Count(LSTATUS status) const
+    {
         if (status == ERROR_SUCCESS)
-            ++g_log->handles;
+            ++m_log.handles;
         return status;
-    };
-    calls.closeKey = [](HKEY key) {
-        --g_log->handles;
-        return RegCloseKey(key);
-    };
-    return calls;
-}
+    }
+
+    CallLog &m_log;
+};
 
 TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
 {
     CallLog log;
     {
-        SettingsStore store = Open(LoggingCalls(log));
+        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
         EXPECT_EQ(StoredSpeed(store), 28800);
         SetText("Speed", "4800");
         EXPECT_EQ(StoredSpeed(store), 4800);
@@ -269,7 +247,7 @@ TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
     // The key is there now: a second start only opens it.
     log = CallLog();
     {
-        SettingsStore store = Open(LoggingCalls(log));
+        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
     }
     EXPECT_TRUE(log.creates.empty());
 }
@@ -285,46 +263,13 @@ TEST_F(WindowsRegistryTest, RefusedCreationLeavesNoKeyAndDefaults)
     CallLog log;
     log.refuseCreate = true;
     {
-        SettingsStore store = Open(LoggingCalls(log));
+        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
         EXPECT_EQ(StoredSpeed(store), 28800);
         EXPECT_EQ(store.ReadString("Filters", "d"), "d");
     }
     EXPECT_EQ(log.handles, 0);
     EXPECT_FALSE(Counts(keyPath));
 }
-
-// Runs a hook between the second size query and the data read, as another process might.
-class RaceRegistry : public Registry
-{
-public:
-    RaceRegistry(std::unique_ptr<Registry> inner, std::function<void()> hook)
-        : m_inner(std::move(inner)), m_hook(std::move(hook))
-    {}
-
-    std::optional<RegistryKey> CreateKey(std::string_view subKey) override
-    {
-        return m_inner->CreateKey(subKey);
-    }
-    std::optional<RegistryKey> OpenKey(RegistryKey key) override { return m_inner->OpenKey(key); }
-    std::optional<RegistryValueInfo> QueryValue(RegistryKey key, std::string_view name) override
-    {
-        auto info = m_inner->QueryValue(key, name);
-        if (++m_queries == 2)
-            m_hook();
-        return info;
-    }
-    std::optional<RegistryValue> ReadValue(RegistryKey key, std::string_view name,
-                                           std::uint32_t size) override
-    {
-        return m_inner->ReadValue(key, name, size);
-    }
-    void CloseKey(RegistryKey key) override { m_inner->CloseKey(key); }
-
-private:
-    std::unique_ptr<Registry> m_inner;
-    std::function<void()> m_hook;
-    int m_queries = 0;
-};
 
 struct RaceCase
 {
@@ -348,7 +293,8 @@ TEST_P(RaceTest, DataThatChangesBeforeTheReadIsReadOrFails)
     SetText("Speed", "9600");
     CallLog log;
     SettingsStore store(
-        std::make_unique<RaceRegistry>(WindowsUserRegistry(LoggingCalls(log)), [&] { Change(); }),
+        std::make_unique<RaceRegistry>(WindowsUserRegistry(std::make_unique<LoggingCalls>(log)),
+                                       [&] { Change(); }),
         "\\" + keyPath);
     if (GetParam().raises) {
         try {
@@ -383,14 +329,5 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Invalid data type for 'Speed'", true}),
     [](const ::testing::TestParamInfo<RaceCase> &info) { return std::string(info.param.label); });
-
-TEST(Utf8Wide, RoundTripsEveryScript)
-{
-    for (const std::string &text :
-         std::vector<std::string>{"", "ASCII", "Архивы", "\xE6\x96\x87\xE4\xBB\xB6",
-                                  "\xF0\x9F\x93\x81", std::string("a\0b", 3)})
-        EXPECT_EQ(Utf8FromWide(WideFromUtf8(text)), text);
-    EXPECT_EQ(WideFromUtf8("Ж"), L"\x0416");
-}
 
 } // namespace

@@ -40,9 +40,8 @@ void FoldCaseInPlace(char *out, std::size_t size)
         }
         const Utf8Char c = DecodeUtf8(std::string_view(out, size), i);
         if (c.length == 2) {
-            const std::uint32_t folded = FoldCodePoint(c.codePoint);
-            out[i] = static_cast<char>(0xC0 | (folded >> 6));
-            out[i + 1] = static_cast<char>(0x80 | (folded & 0x3F));
+            // A two-byte letter folds to another two-byte letter, so the key keeps its length.
+            EncodeUtf8(FoldCodePoint(c.codePoint), out + i);
             i += 2;
         } else {
             // Longer sequences hold no letters that fold here; invalid bytes stay as they are.

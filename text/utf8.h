@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace dunvari {
@@ -41,6 +42,39 @@ constexpr Utf8Char DecodeUtf8(std::string_view text, std::size_t pos)
             return {c, 4};
     }
     return {lead, 0};
+}
+
+/// Writes codePoint (at most U+10FFFF) as UTF-8 at out, which has room for four bytes; returns
+/// the count of bytes written. The one encoder, beside the one decoder.
+constexpr std::size_t EncodeUtf8(std::uint32_t codePoint, char *out)
+{
+    if (codePoint < 0x80) {
+        out[0] = static_cast<char>(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
+}
+
+/// Adds codePoint at the end of out as UTF-8.
+inline void AppendUtf8(std::string &out, std::uint32_t codePoint)
+{
+    char bytes[4];
+    out.append(bytes, EncodeUtf8(codePoint, bytes));
 }
 
 } // namespace dunvari

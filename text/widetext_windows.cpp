@@ -1,29 +1,24 @@
 #include "widetext_windows.h"
 
-#include <windows.h>
+#include "utf16.h"
 
 namespace dunvari {
 
+static_assert(sizeof(wchar_t) == 2, "the wide calls take UTF-16 units");
+
 std::wstring WideFromUtf8(std::string_view text)
 {
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(count), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), count);
-    return wide;
+    return Utf16FromUtf8<wchar_t>(text);
 }
 
 std::string Utf8FromWide(std::wstring_view text)
 {
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int count =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(count), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), count, nullptr, nullptr);
+    std::string utf8;
+    utf8.reserve(text.size());
+    Utf16Decoder decoder;
+    for (const wchar_t unit : text)
+        decoder.Unit(static_cast<std::uint16_t>(unit), utf8);
+    decoder.Finish(utf8);
     return utf8;
 }
 
