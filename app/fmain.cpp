@@ -12,6 +12,7 @@
 #include "infolabel.h"
 #include "numberformat.h"
 #include "pathcodec.h"
+#include "preferences.h"
 #include "registry.h"
 #include "settingsstore.h"
 #include "splitter.h"
@@ -164,7 +165,8 @@ void TfmMain::FormCreate(QObject *)
     dunvari::SetThousandsSeparator(" ");
     FillSpeeds();
     FillDivisions();
-    const std::string filters = FSettings->ReadString("Filters", cbFilters->filter().toStdString());
+    const std::string filters =
+        FSettings->ReadString(dunvari::kFiltersName, cbFilters->filter().toStdString());
     cbFilters->setFilter(fromUtf8(trimmedControls(filters)));
     cbSpeeds->Select(cbSpeeds->FindNumber(StoredSpeed()));
     cbDivisions->Select(cbDivisions->FindNumber(StoredDivision()));
