@@ -5,9 +5,9 @@
 namespace dunvari {
 
 // The wait cursor for as long as a listing runs: the window is blocked meanwhile, and the cursor
-// tells the user why. It is set when the listing starts, as the program has no timers to wait
-// with; a listing that ends at once puts it back before the event loop runs again, so nothing
-// flickers.
+// tells the user why. It is set when the listing starts, not after a delay: the listing holds the
+// event loop, so no timer could fire while it runs. A listing that ends at once puts it back
+// before the event loop runs again, so nothing flickers.
 class BusyCursor
 {
 public:

@@ -46,7 +46,8 @@ QString FileListBox::fileName() const
 
 void FileListBox::setDirectory(const QString &path, std::optional<NameList> *subfolders)
 {
-    // Folder names on Linux differ by letter case, so there only an equal path is the same folder.
+    // The system's own rule: on Windows letter case is ignored, on Linux only an equal path is the
+    // same folder.
     if (m_system->SamePath(PathToBytes(path), PathToBytes(m_directory)))
         return;
     m_system->SetWorkingFolder(PathToBytes(path));

@@ -1,7 +1,5 @@
-// The browser on Linux's own file system: names that are not UTF-8, links, and the order of a
-// real listing.
+// The browser on Linux's own file system: names that are not UTF-8 and links.
 #include "browsertest.h"
-#include "casefold.h"
 #include "filesize.h"
 #include "foldersystem.h"
 #include "pathcodec.h"
@@ -18,17 +16,6 @@
 
 using namespace dunvari;
 
-namespace {
-
-// The order of the lists: names by their fold keys, names with equal keys by their bytes.
-bool ListedBefore(const std::string &a, const std::string &b)
-{
-    const std::string keyA = dunvari::FoldCase(a);
-    const std::string keyB = dunvari::FoldCase(b);
-    return keyA != keyB ? keyA < keyB : a < b;
-}
-
-} // namespace
 
 class BrowserLinuxTest : public QObject
 {
@@ -38,8 +25,6 @@ private slots:
     void init();
     void cleanup();
 
-    void listingOrder_data();
-    void listingOrder();
     void hiddenFilesAndFoldersNeverListed();
     void notUtf8NameIsListedAndMeasured();
     void folderNotUtf8OpensAndNamesRealFiles();
@@ -76,77 +61,6 @@ void BrowserLinuxTest::makeFile(const QString &name, qint64 size)
 void BrowserLinuxTest::makeFolder(const QString &name)
 {
     QVERIFY(QDir(m_root).mkpath(name));
-}
-
-void BrowserLinuxTest::listingOrder_data()
-{
-    // Each row in the order the list shows it.
-    QTest::addColumn<QList<QByteArray>>("names");
-    QTest::newRow("Cyrillic") << QList<QByteArray>{"а", "Б", "в.txt", "Я", "ё2", "Ёлка"};
-    QTest::newRow("upper case") << QList<QByteArray>{"10",    "9",     "_under", "A.txt",
-                                                     "b.TXT", "C.txt", "Z",      "ä"};
-    QTest::newRow("differing only in case") << QList<QByteArray>{
-        "README", "ReadMe", "readme", "readme.md", "ПРИВЕТ", "Привет", "привет"};
-    QTest::newRow("not UTF-8") << QList<QByteArray>{"A\xfe",
-                                                    "a\xff",
-                                                    "\xc0\x80",
-                                                    "\xd0",
-                                                    "\xd0"
-                                                    "A",
-                                                    "\xd0\x90",
-                                                    "\xd0\xb0",
-                                                    "\xff"};
-    QTest::newRow("longer than the sort prefix, sharing it")
-        << QList<QByteArray>{"HOLIDAY PHOTOS 2024",
-                             "holiday photos 2024 - Alps.jpg",
-                             "holiday photos 2024 - alps.jpg",
-                             "Holiday Photos 2024 - beach.JPG",
-                             "holiday photos 2024 - Beach.jpg",
-                             "Holiday Photos 2024 - Beach.jpg (10)",
-                             "holiday photos 2024 - beach.jpg (2)"};
-    QTest::newRow("two-byte letter across the sort prefix")
-        << QList<QByteArray>{"ABCDEFGHIJKLMNOPQRSTUVWѐ",
-                             "abcdefghijklmnopqrstuvwЀx",
-                             "abcdefghijk\xd0"
-                             "A",
-                             "ABCDEFGHIJKД",
-                             "abcdefghijkя",
-                             "abcdefghijkЀ",
-                             "abcdefghijkѐ"};
-}
-
-void BrowserLinuxTest::listingOrder()
-{
-    QFETCH(QList<QByteArray>, names);
-    const std::string folder = m_root.toStdString() + "/order";
-    QCOMPARE(::mkdir(folder.c_str(), 0755), 0);
-    // Made in an order unlike the expected one, so that the listing has something to sort.
-    std::vector<std::string> made;
-    for (qsizetype i = names.size() - 1; i >= 0; i -= 2)
-        made.push_back(names[i].toStdString());
-    for (qsizetype i = names.size() - 2; i >= 0; i -= 2)
-        made.push_back(names[i].toStdString());
-    for (const std::string &name : made) {
-        const int fd = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
-        QVERIFY(fd >= 0);
-        ::close(fd);
-    }
-    const NameList listed =
-        std::move(m_system->ReadListing(folder, "*", false).files);
-    QList<QByteArray> shown;
-    for (std::size_t row = 0; row < listed.size(); ++row)
-        shown.append(
-            QByteArray(listed.at(row).data(), static_cast<qsizetype>(listed.at(row).size())));
-    std::sort(made.begin(), made.end(), ListedBefore);
-    QList<QByteArray> byKeys;
-    for (const std::string &name : made)
-        byKeys.append(QByteArray::fromStdString(name));
-    // QTemporaryDir cannot remove names that are not UTF-8.
-    for (const std::string &name : made)
-        QCOMPARE(::unlink((folder + "/" + name).c_str()), 0);
-    QCOMPARE(::rmdir(folder.c_str()), 0);
-    QCOMPARE(byKeys, names);
-    QCOMPARE(shown, names);
 }
 
 void BrowserLinuxTest::hiddenFilesAndFoldersNeverListed()

@@ -93,15 +93,6 @@ inline void ClickFile(dunvari::FileListBox *files, const QString &name)
     ClickRow(files, found.first().row());
 }
 
-// dunvari::NameList rows as texts, in the order shown.
-inline std::vector<std::string> Rows(const dunvari::NameList &list)
-{
-    std::vector<std::string> rows;
-    for (std::size_t row = 0; row < list.size(); ++row)
-        rows.emplace_back(list.at(row));
-    return rows;
-}
-
 // A machine in memory with one folder to work in, "/home" under Linux's rules and "C:\Work"
 // under Windows', which is the working folder at start. Linux mounts "/", a CD-ROM at
 // "/media/cdrom" and a RAM disk at "/ram"; Windows has a fixed drive C, a removable A, a CD-ROM D
@@ -198,6 +189,14 @@ struct Browser
 inline QTestData &RulesRow(Rules rules, const char *name)
 {
     return QTest::addRow("%s: %s", RulesName(rules), name) << rules;
+}
+
+// A table whose one column is the rules, a row for each system, named "<rules>: <row>".
+inline void RulesColumnOnly(const char *row)
+{
+    QTest::addColumn<Rules>("rules");
+    for (const Rules rules : kBothRules)
+        RulesRow(rules, row);
 }
 
 // A fresh folder on the running system, current while it lives; the folder current before comes

@@ -7,13 +7,6 @@ using namespace dunvari;
 
 namespace {
 
-void RulesColumnOnly()
-{
-    QTest::addColumn<Rules>("rules");
-    for (const Rules rules : kBothRules)
-        RulesRow(rules, "folders");
-}
-
 } // namespace
 
 class DirectoryListBoxTest : public QObject
@@ -23,13 +16,13 @@ class DirectoryListBoxTest : public QObject
 private slots:
     void showsPathAndSubfolders_data();
     void showsPathAndSubfolders();
-    void opensOnDoubleClickAndEnter_data() { RulesColumnOnly(); }
+    void opensOnDoubleClickAndEnter_data() { RulesColumnOnly("folders"); }
     void opensOnDoubleClickAndEnter();
-    void refusalKeepsBothLists_data() { RulesColumnOnly(); }
+    void refusalKeepsBothLists_data() { RulesColumnOnly("folders"); }
     void refusalKeepsBothLists();
     void oneReadingServesBothLists_data();
     void oneReadingServesBothLists();
-    void unreadableStartFolderShowsItsPath_data() { RulesColumnOnly(); }
+    void unreadableStartFolderShowsItsPath_data() { RulesColumnOnly("folders"); }
     void unreadableStartFolderShowsItsPath();
 };
 

@@ -27,6 +27,15 @@ inline const char *RulesName(Rules rules)
     return rules == Rules::Linux ? "Linux" : "Windows";
 }
 
+// dunvari::NameList rows as texts, in the order shown.
+inline std::vector<std::string> Rows(const dunvari::NameList &list)
+{
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < list.size(); ++row)
+        rows.emplace_back(list.at(row));
+    return rows;
+}
+
 // Folders and files in memory under either system's rules. Linux: byte paths from "/", mount
 // points as drives, a name beginning with "." hidden, letter case significant, errno values.
 // Windows: drive letters with their types, labels and network names, "C:\" roots, each drive's

@@ -17,13 +17,6 @@ int OverrideCursorShape()
     return cursor ? static_cast<int>(cursor->shape()) : -1;
 }
 
-void RulesColumnOnly()
-{
-    QTest::addColumn<Rules>("rules");
-    for (const Rules rules : kBothRules)
-        RulesRow(rules, "files");
-}
-
 } // namespace
 
 class FileListBoxTest : public QObject
@@ -31,31 +24,31 @@ class FileListBoxTest : public QObject
     Q_OBJECT
 
 private slots:
-    void constructionListsNothing_data() { RulesColumnOnly(); }
+    void constructionListsNothing_data() { RulesColumnOnly("files"); }
     void constructionListsNothing();
-    void firstReadOfThePathListsOnce_data() { RulesColumnOnly(); }
+    void firstReadOfThePathListsOnce_data() { RulesColumnOnly("files"); }
     void firstReadOfThePathListsOnce();
     void selectedPath_data();
     void selectedPath();
-    void plainFilesOnly_data() { RulesColumnOnly(); }
+    void plainFilesOnly_data() { RulesColumnOnly("files"); }
     void plainFilesOnly();
     void emptyListRaisesOneChange_data();
     void emptyListRaisesOneChange();
-    void clickOnSelectedFileRaisesNothing_data() { RulesColumnOnly(); }
+    void clickOnSelectedFileRaisesNothing_data() { RulesColumnOnly("files"); }
     void clickOnSelectedFileRaisesNothing();
-    void keyboardMoveRaisesOneChange_data() { RulesColumnOnly(); }
+    void keyboardMoveRaisesOneChange_data() { RulesColumnOnly("files"); }
     void keyboardMoveRaisesOneChange();
     void keyboardSelectsTheOnlyEntry_data();
     void keyboardSelectsTheOnlyEntry();
     void masks_data();
     void masks();
-    void manyPatternsReadTheFolderOnce_data() { RulesColumnOnly(); }
+    void manyPatternsReadTheFolderOnce_data() { RulesColumnOnly("files"); }
     void manyPatternsReadTheFolderOnce();
-    void sameFolderListsNothingAnew_data() { RulesColumnOnly(); }
+    void sameFolderListsNothingAnew_data() { RulesColumnOnly("files"); }
     void sameFolderListsNothingAnew();
     void foldersDifferingInCase_data();
     void foldersDifferingInCase();
-    void firstListingOnShowReportsRefusal_data() { RulesColumnOnly(); }
+    void firstListingOnShowReportsRefusal_data() { RulesColumnOnly("files"); }
     void firstListingOnShowReportsRefusal();
     void refusedFolderRaisesAndKeepsEntries_data();
     void refusedFolderRaisesAndKeepsEntries();
@@ -392,6 +385,7 @@ void FileListBoxTest::firstListingOnShowReportsRefusal()
     QCOMPARE(fileFailures.at(0).at(0).toString(), QStringLiteral("File access denied"));
     QCOMPARE(folderFailures.count(), 1);
     QCOMPARE(changes.count(), 0);
+    // Asking for the name does not list the refused folder again.
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(changes.count(), 0);
 }

@@ -11,13 +11,6 @@ namespace {
 const QString kInitialFilter =
     QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
 
-void RulesColumnOnly()
-{
-    QTest::addColumn<Rules>("rules");
-    for (const Rules rules : kBothRules)
-        RulesRow(rules, "filters");
-}
-
 } // namespace
 
 class FilterComboBoxTest : public QObject
@@ -27,17 +20,17 @@ class FilterComboBoxTest : public QObject
 private slots:
     void filterText_data();
     void filterText();
-    void sameMaskListsNothingAnew_data() { RulesColumnOnly(); }
+    void sameMaskListsNothingAnew_data() { RulesColumnOnly("filters"); }
     void sameMaskListsNothingAnew();
-    void maskDifferingInCaseListsAnew_data() { RulesColumnOnly(); }
+    void maskDifferingInCaseListsAnew_data() { RulesColumnOnly("filters"); }
     void maskDifferingInCaseListsAnew();
-    void emptyMaskEmptiesTheList_data() { RulesColumnOnly(); }
+    void emptyMaskEmptiesTheList_data() { RulesColumnOnly("filters"); }
     void emptyMaskEmptiesTheList();
-    void storedFiltersAppliedAtStart_data() { RulesColumnOnly(); }
+    void storedFiltersAppliedAtStart_data() { RulesColumnOnly("filters"); }
     void storedFiltersAppliedAtStart();
     void storedFiltersEqualToInitialChangeNothing_data();
     void storedFiltersEqualToInitialChangeNothing();
-    void filterWithoutEntriesGivesEveryName_data() { RulesColumnOnly(); }
+    void filterWithoutEntriesGivesEveryName_data() { RulesColumnOnly("filters"); }
     void filterWithoutEntriesGivesEveryName();
 };
 

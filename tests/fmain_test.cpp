@@ -23,7 +23,7 @@ const QString kInitialFilter =
     QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
 const std::string kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 
-// A machine in force with two files in the working folder, and a registry in memory.
+// A machine in memory with two files in the working folder, and a registry in memory.
 struct Setup
 {
     explicit Setup(Rules rules)
@@ -51,13 +51,6 @@ struct Setup
     std::shared_ptr<MemoryRegistry::Tree> registry;
 };
 
-void RulesColumnOnly()
-{
-    QTest::addColumn<Rules>("rules");
-    for (const Rules rules : kBothRules)
-        RulesRow(rules, "window");
-}
-
 } // namespace
 
 class MainWindowTest : public QObject
@@ -65,7 +58,7 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void firstStartWithNoSettings_data() { RulesColumnOnly(); }
+    void firstStartWithNoSettings_data() { RulesColumnOnly("window"); }
     void firstStartWithNoSettings()
     {
         QFETCH(Rules, rules);
@@ -125,7 +118,7 @@ private slots:
         QCOMPARE(Texts(window.lbFiles->model()), QStringList({"mebibyte.bin", "small.txt"}));
     }
 
-    void choosingAFileSpeedAndUnitRecomputesTheBar_data() { RulesColumnOnly(); }
+    void choosingAFileSpeedAndUnitRecomputesTheBar_data() { RulesColumnOnly("window"); }
     void choosingAFileSpeedAndUnitRecomputesTheBar()
     {
         QFETCH(Rules, rules);
@@ -156,7 +149,7 @@ private slots:
         QVERIFY(watcher.boxes.isEmpty());
     }
 
-    void selectingByKeyboardShowsTheEstimate_data() { RulesColumnOnly(); }
+    void selectingByKeyboardShowsTheEstimate_data() { RulesColumnOnly("window"); }
     void selectingByKeyboardShowsTheEstimate()
     {
         QFETCH(Rules, rules);
@@ -262,7 +255,7 @@ private slots:
             QCOMPARE(window.cbSpeeds->currentText(), selected);
     }
 
-    void aSpeedOffTheListIsReadAtEveryUpdate_data() { RulesColumnOnly(); }
+    void aSpeedOffTheListIsReadAtEveryUpdate_data() { RulesColumnOnly("window"); }
     void aSpeedOffTheListIsReadAtEveryUpdate()
     {
         QFETCH(Rules, rules);
@@ -282,7 +275,7 @@ private slots:
         QCOMPARE(window.laSpeedText->text(), QStringLiteral("56000 бод,"));
     }
 
-    void filtersOfAWrongTypeStopTheCreation_data() { RulesColumnOnly(); }
+    void filtersOfAWrongTypeStopTheCreation_data() { RulesColumnOnly("window"); }
     void filtersOfAWrongTypeStopTheCreation()
     {
         QFETCH(Rules, rules);
@@ -306,7 +299,7 @@ private slots:
         QCOMPARE(watcher.boxes.size(), 1);
     }
 
-    void aSpeedOfAWrongTypeFailsUntilTheUserPicksOne_data() { RulesColumnOnly(); }
+    void aSpeedOfAWrongTypeFailsUntilTheUserPicksOne_data() { RulesColumnOnly("window"); }
     void aSpeedOfAWrongTypeFailsUntilTheUserPicksOne()
     {
         QFETCH(Rules, rules);
@@ -338,7 +331,7 @@ private slots:
         QCOMPARE(window.laTimeText->text(), QStringLiteral("00:01:13"));
     }
 
-    void anAccuracyOfAWrongTypeShowsTheFailureText_data() { RulesColumnOnly(); }
+    void anAccuracyOfAWrongTypeShowsTheFailureText_data() { RulesColumnOnly("window"); }
     void anAccuracyOfAWrongTypeShowsTheFailureText()
     {
         QFETCH(Rules, rules);
@@ -354,8 +347,9 @@ private slots:
         QVERIFY(watcher.boxes.isEmpty());
     }
 
-    void aFolderWithoutPermissionShowsTheFailureAndKeepsBothLists_data() { RulesColumnOnly(); }
-    void aFolderWithoutPermissionShowsTheFailureAndKeepsBothLists()
+    // What the lists keep is the folder list's own; the window shows the failure box.
+    void aFolderWithoutPermissionShowsTheFailure_data() { RulesColumnOnly("window"); }
+    void aFolderWithoutPermissionShowsTheFailure()
     {
         QFETCH(Rules, rules);
         Setup setup(rules);
@@ -366,19 +360,16 @@ private slots:
         TfmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        const QString folder = window.lbFolders->directory();
-        const int files = window.lbFiles->model()->rowCount();
         const QModelIndexList found = window.lbFolders->model()->match(
             window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         DoubleClickRow(window.lbFolders, found.first().row());
         QCOMPARE(watcher.texts(), QStringList{"File access denied."});
-        QCOMPARE(window.lbFolders->directory(), folder);
-        QCOMPARE(window.lbFiles->directory(), folder);
-        QCOMPARE(window.lbFiles->model()->rowCount(), files);
     }
 
-    void bothListsComeFromOneReadingOfTheFolder_data() { RulesColumnOnly(); }
+    // The design links the folder list to the file list, so one reading fills both at start;
+    // later readings are the folder list's own.
+    void bothListsComeFromOneReadingOfTheFolder_data() { RulesColumnOnly("window"); }
     void bothListsComeFromOneReadingOfTheFolder()
     {
         QFETCH(Rules, rules);
@@ -390,18 +381,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(setup.machine.system.reads, 1);
         const QAbstractItemModel *folders = window.lbFolders->model();
-        const QModelIndex inner = folders->index(folders->rowCount() - 1, 0);
-        QCOMPARE(inner.data().toString(), QStringLiteral("inner"));
-        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
-
-        DoubleClickRow(window.lbFolders, inner.row());
-        QCOMPARE(setup.machine.system.reads, 2);
-        QCOMPARE(window.lbFiles->model()->rowCount(), 1);
         QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
                  QStringLiteral("inner"));
+        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
     }
 
-    void aFolderThatCannotBeReadStillShowsTheWayOut_data() { RulesColumnOnly(); }
+    // The way out is the folder list's own; the window shows the failure and, out of the
+    // folder, the estimate.
+    void aFolderThatCannotBeReadStillShowsTheWayOut_data() { RulesColumnOnly("window"); }
     void aFolderThatCannotBeReadStillShowsTheWayOut()
     {
         QFETCH(Rules, rules);
@@ -417,13 +404,7 @@ private slots:
         QVERIFY(!watcher.boxes.isEmpty());
         for (const QString &text : watcher.texts())
             QCOMPARE(text, QStringLiteral("File access denied."));
-        const QAbstractItemModel *folders = window.lbFolders->model();
-        QVERIFY(folders->rowCount() > 2);
-        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
-                 QStringLiteral("unreadable"));
-        DoubleClickRow(window.lbFolders, folders->rowCount() - 2);
-        QCOMPARE(window.lbFolders->directory(), setup.machine.Path(""));
-        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        DoubleClickRow(window.lbFolders, window.lbFolders->model()->rowCount() - 2);
         ClickFile(window.lbFiles, QStringLiteral("small.txt"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
     }

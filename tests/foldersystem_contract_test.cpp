@@ -29,14 +29,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names Rows(const NameList &list)
-{
-    Names rows;
-    for (std::size_t row = 0; row < list.size(); ++row)
-        rows.emplace_back(list.at(row));
-    return rows;
-}
-
 // A fresh folder on one folder system, filled in that system's own way. Hidden means what the
 // system means by it: the hidden attribute on Windows, a leading "." on Linux.
 class Place

@@ -149,14 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Names = std::vector<std::string>;
 
-Names Rows(const NameList &list)
-{
-    Names rows;
-    for (std::size_t row = 0; row < list.size(); ++row)
-        rows.emplace_back(list.at(row));
-    return rows;
-}
-
 // One folder, C:\Temp, with a file of each kind; more entries where a test needs them.
 class ListingTest : public ::testing::Test
 {

@@ -1,4 +1,5 @@
-// The drives of Linux: the mount table read into the drive chooser's entries.
+// The drives of Linux: the mount table read into the drive chooser's entries; the running
+// system's own drives are the contract suite's.
 #include "browsertest.h"
 #include "mounts.h"
 #include "pathcodec.h"
@@ -64,7 +65,6 @@ private slots:
     void init();
     void cleanup();
 
-    void driveChooserOffersMounts();
     void drivesFromMountTable();
 
 private:
@@ -82,23 +82,6 @@ void MountsTest::init()
 void MountsTest::cleanup()
 {
     m_scratch.reset();
-}
-
-void MountsTest::driveChooserOffersMounts()
-{
-    const std::unique_ptr<FolderSystem> system = RunningFolderSystem();
-    DriveComboBox drives(*system);
-    const QStringList texts = ComboTexts(drives);
-    QVERIFY(!texts.isEmpty());
-    QVERIFY2(texts.first().startsWith(QStringLiteral("/ [")), qPrintable(texts.first()));
-    for (const QString &text : texts) {
-        QVERIFY2(!text.startsWith(QStringLiteral("/proc")) &&
-                     !text.startsWith(QStringLiteral("/sys")),
-                 qPrintable(text));
-    }
-    QVERIFY(!drives.drive().isEmpty());
-    QVERIFY(m_root.startsWith(drives.drive()));
-    QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drives.drive());
 }
 
 void MountsTest::drivesFromMountTable()

@@ -41,6 +41,8 @@ class NameListTest : public QObject
 
 private slots:
     void sortsWithoutRegardToCase();
+    void sortsInTheShownOrder_data();
+    void sortsInTheShownOrder();
     void sortAgreesWithFoldKeysOnManyNames();
 };
 
@@ -56,6 +58,60 @@ void NameListTest::sortsWithoutRegardToCase()
             QString::fromUtf8(names.at(i).data(), static_cast<qsizetype>(names.at(i).size())));
     QCOMPARE(sorted,
              QStringList({"10", "9", "A.txt", "a.txt", "b.txt", "C.TXT", "ä", "Ärger", "а", "Б"}));
+}
+
+void NameListTest::sortsInTheShownOrder_data()
+{
+    // Each row in the order the list shows it.
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::newRow("Cyrillic") << QList<QByteArray>{"а", "Б", "в.txt", "Я", "ё2", "Ёлка"};
+    QTest::newRow("upper case") << QList<QByteArray>{"10",    "9",     "_under", "A.txt",
+                                                     "b.TXT", "C.txt", "Z",      "ä"};
+    QTest::newRow("differing only in case") << QList<QByteArray>{
+        "README", "ReadMe", "readme", "readme.md", "ПРИВЕТ", "Привет", "привет"};
+    QTest::newRow("not UTF-8") << QList<QByteArray>{"A\xfe",
+                                                    "a\xff",
+                                                    "\xc0\x80",
+                                                    "\xd0",
+                                                    "\xd0"
+                                                    "A",
+                                                    "\xd0\x90",
+                                                    "\xd0\xb0",
+                                                    "\xff"};
+    QTest::newRow("longer than the sort prefix, sharing it")
+        << QList<QByteArray>{"HOLIDAY PHOTOS 2024",
+                             "holiday photos 2024 - Alps.jpg",
+                             "holiday photos 2024 - alps.jpg",
+                             "Holiday Photos 2024 - beach.JPG",
+                             "holiday photos 2024 - Beach.jpg",
+                             "Holiday Photos 2024 - Beach.jpg (10)",
+                             "holiday photos 2024 - beach.jpg (2)"};
+    QTest::newRow("two-byte letter across the sort prefix")
+        << QList<QByteArray>{"ABCDEFGHIJKLMNOPQRSTUVWѐ",
+                             "abcdefghijklmnopqrstuvwЀx",
+                             "abcdefghijk\xd0"
+                             "A",
+                             "ABCDEFGHIJKД",
+                             "abcdefghijkя",
+                             "abcdefghijkЀ",
+                             "abcdefghijkѐ"};
+}
+
+// Names made in an order unlike the shown one, so that the list has something to sort.
+void NameListTest::sortsInTheShownOrder()
+{
+    QFETCH(QList<QByteArray>, names);
+    std::vector<std::string> made;
+    for (qsizetype i = names.size() - 1; i >= 0; i -= 2)
+        made.push_back(names[i].toStdString());
+    for (qsizetype i = names.size() - 2; i >= 0; i -= 2)
+        made.push_back(names[i].toStdString());
+    QCOMPARE(Sorted(made), names);
+    std::sort(made.begin(), made.end(), ListedBefore);
+    QList<QByteArray> byKeys;
+    for (const std::string &name : made)
+        byKeys.append(QByteArray::fromStdString(name));
+    QCOMPARE(byKeys, names);
 }
 
 void NameListTest::sortAgreesWithFoldKeysOnManyNames()
