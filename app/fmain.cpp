@@ -123,6 +123,8 @@ void TfmMain::buildControls()
 
     m_navigatorWidth = paNavigator->width();
     spVertical->setControl(paNavigator);
+    // Whether the info line fits changes with the bar's width too.
+    paInfo->installEventFilter(this);
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setFocusPolicy(Qt::NoFocus);
     m_scrollBar->hide();
@@ -205,6 +207,7 @@ void TfmMain::UpdateInfo(const std::string &path)
 {
     WindowView view(*this, m_system, m_pathIsName);
     dunvari::UpdateInfo(path, view);
+    offerWholeInfoLine();
 }
 
 std::int32_t TfmMain::StoredSpeed()
@@ -220,6 +223,13 @@ std::int32_t TfmMain::StoredDivision()
 std::int32_t TfmMain::StoredAccuracy()
 {
     return dunvari::StoredAccuracy(*FSettings);
+}
+
+bool TfmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == paInfo && event->type() == QEvent::Resize)
+        offerWholeInfoLine();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmMain::resizeEvent(QResizeEvent *event)
@@ -253,6 +263,22 @@ void TfmMain::layoutControls()
     spVertical->setGeometry(m_navigatorWidth - offset, 0, kSplitterWidth, height);
     paClient->setGeometry(content - offset, 0, std::max(kClientMinWidth, width() - content),
                           height);
+}
+
+// The bar ends the line at its edge, as designed; a line cut there is at hand whole in the bar's
+// tooltip and for a screen reader.
+void TfmMain::offerWholeInfoLine()
+{
+    QString line;
+    int lineWidth = 0;
+    for (const InfoLabel *label :
+         {laSpeedTitle, laSpeedText, laSizeTitle, laSizeText, laTimeTitle, laTimeText}) {
+        line += label->text();
+        lineWidth += label->fontMetrics().horizontalAdvance(label->text());
+    }
+    const QString whole = lineWidth > paInfo->contentsRect().width() ? line.trimmed() : QString();
+    paInfo->setToolTip(whole);
+    paInfo->setAccessibleDescription(whole);
 }
 
 void TfmMain::guarded(const std::function<void()> &handler)

@@ -44,12 +44,14 @@ public:
     std::int32_t StoredAccuracy();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
     void connectControls();
     void layoutControls();
+    void offerWholeInfoLine();
     // Runs a handler; a failure that leaves it is shown in the failure box and the program goes on.
     void guarded(const std::function<void()> &handler);
 

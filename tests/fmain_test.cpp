@@ -607,6 +607,69 @@ private slots:
         QVERIFY(!window.laSpeedText->font().bold());
     }
 
+    void theWholeInfoLineIsAtHandWhenTheBarCutsIt_data()
+    {
+        QTest::addColumn<Rules>("rules");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("unitRow");
+        QTest::addColumn<QString>("line");
+        for (const Rules rules : kBothRules) {
+            RulesRow(rules, "short line")
+                << "small.txt" << 2
+                << "Скорость: 115200 бод, размер: 1.50 Кб, время загрузки: 00:00:00";
+            RulesRow(rules, "5 GiB in bytes at 115200 baud")
+                << "huge.bin" << 1
+                << "Скорость: 115200 бод, размер: 5 368 709 120 байт, время загрузки: 103:33:47";
+        }
+    }
+
+    // At the designed size the bar ends the line at its edge; a line cut there is in the bar's
+    // tooltip and its accessible description, and a line that fits leaves both empty.
+    void theWholeInfoLineIsAtHandWhenTheBarCutsIt()
+    {
+        QFETCH(Rules, rules);
+        QFETCH(QString, file);
+        QFETCH(int, unitRow);
+        QFETCH(QString, line);
+        Setup setup(rules);
+        setup.machine.File("huge.bin", 5368709120);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.size(), QSize(572, 173));
+        window.cbSpeeds->setFocus();
+        QTest::keyClick(window.cbSpeeds, Qt::Key_End);
+        window.cbDivisions->setFocus();
+        QTest::keyClick(window.cbDivisions, Qt::Key_Home);
+        for (int row = 0; row < unitRow; ++row)
+            QTest::keyClick(window.cbDivisions, Qt::Key_Down);
+        ClickFile(window.lbFiles, file);
+        QCOMPARE(InfoBar(window).join(QString()).trimmed(), line);
+
+        int lineWidth = 0;
+        for (const InfoLabel *label : {window.laSpeedTitle, window.laSpeedText, window.laSizeTitle,
+                                       window.laSizeText, window.laTimeTitle, window.laTimeText})
+            lineWidth += label->fontMetrics().horizontalAdvance(label->text());
+        const bool cut = lineWidth > window.paInfo->contentsRect().width();
+        if (line.contains(QStringLiteral("5 368 709 120")))
+            QVERIFY2(cut, "the long line fits: no case of a cut line");
+        else if (cut)
+            QSKIP("the short line is cut with these fonts");
+        const QString whole = cut ? line : QString();
+        QCOMPARE(window.paInfo->toolTip(), whole);
+        QCOMPARE(window.paInfo->accessibleDescription(), whole);
+
+        // A wider window fits the long line, and the tooltip goes.
+        window.resize(1200, 173);
+        QTRY_COMPARE(window.paInfo->toolTip(), QString());
+        QCOMPARE(window.paInfo->accessibleDescription(), QString());
+        if (cut) {
+            window.resize(572, 173);
+            QTRY_COMPARE(window.paInfo->toolTip(), line);
+        }
+    }
+
     void theSplitterSizesTheNavigator()
     {
         Setup setup(Rules::Linux);
