@@ -3,6 +3,8 @@
 #include "failurebox.h"
 #include "numberformat.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QLocale>
 #include <exception>
 
@@ -28,6 +30,18 @@ void Application::ApplyNumberFormat(const QLocale &locale)
 {
     dunvari::SetDecimalSeparator(locale.decimalPoint().toStdString());
     dunvari::SetThousandsSeparator(locale.groupSeparator().toStdString());
+}
+
+QFont Application::Face()
+{
+    // No "MS Sans Serif" here: the desktop's own sans-serif face at the designed 8 points. The
+    // family is set explicitly: the platform gives item views and message boxes faces of their
+    // own (Windows the user's icon-title and message fonts), and a widget takes from its parent
+    // only what was set.
+    QFont face = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    face.setFamilies(face.families().isEmpty() ? QStringList{face.family()} : face.families());
+    face.setPointSize(8);
+    return face;
 }
 
 bool Application::event(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+class QFont;
 class QLocale;
 
 // The application object: no failure ever crosses the event loop, and the number format follows
@@ -17,6 +18,9 @@ public:
 
     // Takes the decimal and thousands separators of locale for every later size text.
     static void ApplyNumberFormat(const QLocale &locale);
+
+    // The program's one face, for the window, its controls and the failure box.
+    static QFont Face();
 
 protected:
     bool event(QEvent *event) override;

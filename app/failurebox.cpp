@@ -1,5 +1,7 @@
 #include "failurebox.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -16,5 +18,7 @@ void ShowFailureBox(const QString &message, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), FailureText(message),
                     QMessageBox::Ok, parent);
+    // A window of its own, so it would not take the window's face from its parent.
+    box.setFont(Application::Face());
     box.exec();
 }

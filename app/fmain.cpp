@@ -1,5 +1,6 @@
 #include "fmain.h"
 
+#include "application.h"
 #include "combobox.h"
 #include "directorylistbox.h"
 #include "drivecombobox.h"
@@ -18,7 +19,6 @@
 #include "splitter.h"
 #include "tables.h"
 
-#include <QFontDatabase>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
@@ -111,10 +111,7 @@ TfmMain::~TfmMain()
 
 void TfmMain::buildControls()
 {
-    // No "MS Sans Serif" here: the desktop's own sans-serif face at the designed 8 points.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(8);
-    setFont(font);
+    setFont(Application::Face());
 
     setupUi(this);
     cbDrivers->setFolderSystem(m_system);

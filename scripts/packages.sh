@@ -16,8 +16,12 @@ test_packages=(
 )
 # Making the Debian package: cpack needs file, dpkg-shlibdeps (dpkg-dev) computes its dependencies.
 packaging_packages=(file dpkg-dev)
-# Cross-building the libraries without Qt for Windows and running their tests under Wine.
-wine_test_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+# Cross-building the libraries without Qt for Windows and running their tests under Wine, with
+# Wine's own fonts and the metric-compatible faces Wine recommends, which the installs here would
+# otherwise leave out; without them Wine draws the window in whatever face it finds.
+wine_test_packages=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest fonts-wine fonts-liberation
+)
 # Building Qt for Windows from Debian's sources (apt-get source needs dpkg-dev), then the program.
 windows_packages=(
     "${wine_test_packages[@]}" dpkg-dev binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools

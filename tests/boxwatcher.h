@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
         QMessageBox::Icon icon;
         int buttons;
         bool okButton;
+        // The face of the message's text.
+        QFont font;
     };
 
     BoxWatcher()
@@ -42,9 +45,10 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         boxes.append({box->windowTitle(), box->text(), box->icon(),
                       static_cast<int>(box->buttons().size()),
-                      box->button(QMessageBox::Ok) != nullptr});
+                      box->button(QMessageBox::Ok) != nullptr, label ? label->font() : QFont()});
         box->button(QMessageBox::Ok)->click();
     }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace dunvari;
@@ -668,6 +669,45 @@ private slots:
             window.resize(572, 173);
             QTRY_COMPARE(window.paInfo->toolTip(), line);
         }
+    }
+
+    // The platform may give item views and message boxes faces of their own (Windows takes them
+    // from the user's icon-title and message fonts); the lists, the drop-down lists, the labels
+    // and the failure box still show the window's face, family and size.
+    void everyControlAndTheFailureBoxShowTheWindowsFace_data() { RulesColumnOnly("window"); }
+    void everyControlAndTheFailureBoxShowTheWindowsFace()
+    {
+        QFETCH(Rules, rules);
+        const QFont platformFace(QStringLiteral("Dunvari Platform Face"), 12);
+        QApplication::setFont(platformFace, "QAbstractItemView");
+        QApplication::setFont(platformFace, "QMessageBox");
+        // Setting the default face again forgets the faces given to classes.
+        const auto forget = qScopeGuard([font = QApplication::font()] { QApplication::setFont(font); });
+        Setup setup(rules);
+        setup.machine.Folder("locked");
+        setup.machine.Deny("locked", FakeFolderSystem::At::Entering);
+        BoxWatcher watcher;
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString family = window.font().family();
+        QVERIFY(family != platformFace.family());
+        QCOMPARE(window.font().pointSize(), 8);
+        const QList<QWidget *> controls = {window.cbDrivers,   window.lbFolders, window.cbSpeeds,
+                                           window.cbFilters,   window.cbDivisions,
+                                           window.lbFiles,     window.laSpeedText};
+        for (const QWidget *control : controls) {
+            QCOMPARE(control->font().family(), family);
+            QCOMPARE(control->font().pointSize(), 8);
+        }
+        const QModelIndexList found = window.lbFolders->model()->match(
+            window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        DoubleClickRow(window.lbFolders, found.first().row());
+        QCOMPARE(watcher.boxes.size(), 1);
+        QCOMPARE(watcher.boxes.first().font.family(), family);
+        QCOMPARE(watcher.boxes.first().font.pointSize(), 8);
     }
 
     void theSplitterSizesTheNavigator()
