@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QToolTip>
 
 using namespace dunvari;
 
@@ -660,6 +661,15 @@ private slots:
         const QString whole = cut ? line : QString();
         QCOMPARE(window.paInfo->toolTip(), whole);
         QCOMPARE(window.paInfo->accessibleDescription(), whole);
+        // Hovering over the cut part of the line shows it.
+        if (cut) {
+            const QPoint at(2, window.laTimeText->height() / 2);
+            QHelpEvent hover(QEvent::ToolTip, at, window.laTimeText->mapToGlobal(at));
+            QApplication::sendEvent(window.laTimeText, &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), line);
+            QToolTip::hideText();
+        }
 
         // A wider window fits the long line, and the tooltip goes.
         window.resize(1200, 173);
