@@ -14,9 +14,10 @@
 #include <vector>
 
 // What the program asks of the file system, without Qt: the drives, the listings of both lists,
-// the working folder, what a path names for the size lookup, and the system's path rules. On Windows names and paths are UTF-8 in the
-// system's own forms ("C:\Temp", the root "C:\", "\\SERVER\SHARE" for a network path without a
-// letter); on Linux they are the file system's bytes.
+// the working folder, what a path names for the size lookup, and the system's path rules. On
+// Windows names and paths are UTF-8 in the system's own forms ("C:\Temp", the root "C:\",
+// "\\SERVER\SHARE" for a network path without a letter); on Linux they are the file system's
+// bytes.
 namespace dunvari {
 
 class FolderSystem

@@ -692,7 +692,8 @@ private slots:
         QApplication::setFont(platformFace, "QAbstractItemView");
         QApplication::setFont(platformFace, "QMessageBox");
         // Setting the default face again forgets the faces given to classes.
-        const auto forget = qScopeGuard([font = QApplication::font()] { QApplication::setFont(font); });
+        const auto forget =
+            qScopeGuard([font = QApplication::font()] { QApplication::setFont(font); });
         Setup setup(rules);
         setup.machine.Folder("locked");
         setup.machine.Deny("locked", FakeFolderSystem::At::Entering);
