@@ -20,7 +20,7 @@ enum class ReadResult
     Failed
 };
 
-std::string CannotRead(const char *what, int error)
+std::string WithError(const char *what, int error)
 {
     return std::string(what) + " (" + std::strerror(error) + ")";
 }
@@ -51,7 +51,7 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return ReadResult::Missing;
-        why = CannotRead("cannot open it", errno);
+        why = WithError("cannot open it", errno);
         return ReadResult::Failed;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -67,7 +67,7 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            why = CannotRead("cannot read it", errno);
+            why = WithError("cannot read it", errno);
             ::close(fd);
             return ReadResult::Failed;
         }
@@ -148,7 +148,7 @@ void RegFileRegistry::Refresh()
         m_tree = {};
         m_read.reset();
         m_state = error == ENOENT ? State::Missing : State::Unreadable;
-        m_problem = CannotRead("cannot reach it", error);
+        m_problem = WithError("cannot reach it", error);
         return;
     }
     const Identity now{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
@@ -192,13 +192,25 @@ void RegFileRegistry::Refresh()
 
 void RegFileRegistry::ReportUnusable()
 {
+    Report(m_file.empty() ? "dunvari: no settings file: " + m_problem + "; the defaults apply\n"
+                          : "dunvari: settings file \"" + m_file.string() +
+                                "\" not used: " + m_problem + "; the defaults apply\n");
+}
+
+void RegFileRegistry::ReportNoLease(int error)
+{
+    const std::string why = error == EACCES || error == EPERM
+                                ? "no write lease on another user's file"
+                                : WithError("no write lease on its file system", error);
+    Report("dunvari: settings file \"" + m_file.string() + "\" read, the key not added: " + why +
+           ", so another program may be writing to it\n");
+}
+
+void RegFileRegistry::Report(const std::string &line)
+{
     if (m_reported)
         return;
     m_reported = true;
-    const std::string line =
-        m_file.empty() ? "dunvari: no settings file: " + m_problem + "; the defaults apply\n"
-                       : "dunvari: settings file \"" + m_file.string() +
-                             "\" not used: " + m_problem + "; the defaults apply\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
@@ -234,10 +246,12 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     // editor that writes in place): a new file renamed over it would take its later writes
     // away, and cut hard links and extended attributes off. So an existing file is only added
     // to, and only while it still is what was read.
-    struct stat written
-    {};
-    if (!AppendToFile(target, m_read->snapshot, section, *m_steps, &written))
+    const Appended appended = AppendToFile(target, m_read->snapshot, section, *m_steps);
+    if (appended.noLease != 0)
+        ReportNoLease(appended.noLease);
+    if (!appended.done)
         return false;
+    const struct stat &written = appended.state;
     // The file now is what was read and the section, unless another writer came in between:
     // then it is read again.
     FileSnapshot &snapshot = m_read->snapshot;
@@ -277,6 +291,9 @@ std::optional<RegistryKey> RegFileRegistry::CreateKey(std::string_view subKey)
 {
     if (!IsValidSubKey(subKey))
         return std::nullopt;
+    // Whether the file is there or not, and whatever it holds.
+    if (!m_file.empty())
+        RemoveStaleTemporaries(m_file);
     // A key not asked for before was not kept: the file is read again.
     if (m_keys.insert(FoldRegistryName(subKey)).second)
         m_identity.reset();

@@ -49,6 +49,9 @@ public:
         int writes = 0;
         bool writable = true;
         bool appendFails = false;
+        // The error with which no write lease is granted, as for another user's file; 0 for the
+        // system's own answer.
+        int leaseError = 0;
     };
 
     explicit WatchedSteps(Watch &watch) : m_watch(watch) {}
@@ -71,6 +74,13 @@ public:
     bool MayWrite(const std::filesystem::path &path) const override
     {
         return m_watch.writable && WriteSteps::MayWrite(path);
+    }
+    bool Lease(int fd) const override
+    {
+        if (m_watch.leaseError == 0)
+            return WriteSteps::Lease(fd);
+        errno = m_watch.leaseError;
+        return false;
     }
 
 private:
@@ -683,6 +693,109 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"Empty", [](auto &f) { return WithBytes(f, ""); }, nullptr},
         UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
     [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
+
+struct NoLeaseCase
+{
+    const char *name;
+    int error;
+    const char *reason;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const NoLeaseCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NoLeaseTest : public RegFileRegistryTest, public ::testing::WithParamInterface<NoLeaseCase>
+{};
+
+// A shared settings file, another user's or one on a network file system, that another program
+// holds open to write while the program starts: nothing can tell, so the key is not added, the
+// other program keeps every byte, and standard error says so once.
+TEST_P(NoLeaseTest, KeyIsNotAddedAndTheWriterKeepsEveryByte)
+{
+    WriteBytes(file, kOthers);
+    watch.leaseError = GetParam().error;
+    const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    StandardErrorCapture capture(folder / "stderr.txt");
+    {
+        const auto registry = Registry();
+        EXPECT_FALSE(registry->CreateKey(kKey));
+        EXPECT_FALSE(registry->CreateKey(kKey));
+    }
+    const std::string theirs = "\"Later\"=\"theirs\"\r\n";
+    ASSERT_EQ(::write(writer, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+    ::close(writer);
+    EXPECT_EQ(ReadBytes(file), kOthers + theirs);
+    EXPECT_EQ(capture.Text(), "dunvari: settings file \"" + file.string() +
+                                  "\" read, the key not added: " + GetParam().reason +
+                                  ", so another program may be writing to it\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoLeaseTest,
+    ::testing::Values(NoLeaseCase{"AnotherUsersFile", EACCES,
+                                  "no write lease on another user's file"},
+                      NoLeaseCase{"FileSystemWithoutLeases", EINVAL,
+                                  "no write lease on its file system (Invalid argument)"}),
+    [](const ::testing::TestParamInfo<NoLeaseCase> &info) { return info.param.name; });
+
+struct StaleCase
+{
+    const char *name;
+    // The file's bytes, or none for no file.
+    std::optional<std::string> before;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const StaleCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StaleTemporaryTest : public RegFileRegistryTest,
+                           public ::testing::WithParamInterface<StaleCase>
+{};
+
+// Temporary files of writers that are gone: one of a process that ended, and one older than
+// the process that has its writer's id now. A live writer's and a file of another name stay.
+TEST_P(StaleTemporaryTest, IsRemovedAtTheNextStart)
+{
+    if (GetParam().before)
+        WriteBytes(file, *GetParam().before);
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    WriteBytes(TemporaryPathFor(file, ended), "ended");
+    // Process 1 runs since the system started, long after this file's time.
+    const std::filesystem::path reused = TemporaryPathFor(file, 1);
+    WriteBytes(reused, "reused");
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, reused.c_str(), longAgo, 0), 0);
+    // The process that started the tests is older than this file.
+    const std::string live = TemporaryPathFor(file, ::getppid()).filename().string();
+    WriteBytes(folder / live, "live");
+    WriteBytes(folder / ".registry.reg.notes", "mine");
+
+    RegFileRegistry(file).CreateKey(kKey);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::vector<std::string> kept{".registry.reg.notes", live, "registry.reg"};
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StaleTemporaryTest,
+    ::testing::Values(StaleCase{"NoFile", std::nullopt}, StaleCase{"FileWithoutTheKey", kOthers},
+                      StaleCase{"FileWithTheKey", std::string(kHeader)}),
+    [](const ::testing::TestParamInfo<StaleCase> &info) { return info.param.name; });
 
 // The file list changes the working folder when the user enters a folder.
 TEST_F(RegFileRegistryTest, RelativeNameInTheEnvironmentKeepsTheFolderOfTheStart)
