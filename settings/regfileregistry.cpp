@@ -86,10 +86,10 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
     return ReadResult::Ok;
 }
 
-std::string WhyNotRegistry(const RegFileReader &reader)
+std::string WhyNotRegistry(bool firstLineHasNul)
 {
     // NUL bytes in the first line: UTF-16 without its byte-order mark, big-endian, or binary.
-    if (reader.FirstLineHasNul())
+    if (firstLineHasNul)
         return "it is neither UTF-8 nor UTF-16LE with a byte order mark";
     return "its first line is neither \"Windows Registry Editor Version 5.00\" nor \"REGEDIT4\"";
 }
@@ -159,7 +159,7 @@ void RegFileRegistry::Refresh()
     m_tree = {};
     m_identity.reset();
     m_read.reset();
-    RegFileReader reader(m_keys);
+    RegFileReader reader(m_keys, static_cast<std::uint64_t>(info.st_size));
     std::string tail;
     std::uint64_t size = 0;
     switch (ReadFile(m_file, reader, info, tail, size, m_problem)) {
@@ -176,18 +176,21 @@ void RegFileRegistry::Refresh()
     // file that changed size meanwhile is not added to.
     m_identity = Identity{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
                           Nanoseconds(info.st_ctim)};
+    const bool firstLineHasNul = reader.FirstLineHasNul();
+    RegFile tree = reader.TakeFile();
     if (size == static_cast<std::uint64_t>(info.st_size)) {
-        m_read = ReadState{reader, FileSnapshot{info.st_dev, info.st_ino, info.st_size,
-                                                Nanoseconds(info.st_mtim), std::move(tail)}};
+        m_read = ReadState{std::move(reader),
+                           FileSnapshot{info.st_dev, info.st_ino, info.st_size,
+                                        Nanoseconds(info.st_mtim), std::move(tail)}};
     }
     if (size == 0) {
         m_state = State::Missing;
         return;
     }
-    m_tree = reader.Finish();
+    m_tree = std::move(tree);
     m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
     if (m_state == State::NotRegistry)
-        m_problem = WhyNotRegistry(reader);
+        m_problem = WhyNotRegistry(firstLineHasNul);
 }
 
 void RegFileRegistry::ReportUnusable()
@@ -237,8 +240,8 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     std::string section;
     if (m_read->snapshot.size == 0) {
         section = NewRegFile(subKey);
-    } else if (auto appended = m_read->reader.SectionToAppend(subKey)) {
-        section = std::move(*appended);
+    } else if (auto added = m_read->reader.SectionToAppend(subKey)) {
+        section = std::move(*added);
     } else {
         return false;
     }
@@ -269,8 +272,11 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
         snapshot.bytes.erase(0, snapshot.bytes.size() - kTailBytes);
     m_identity = Identity{written.st_dev, written.st_ino, written.st_size,
                           Nanoseconds(written.st_mtim), Nanoseconds(written.st_ctim)};
-    m_tree = RegFileReader(m_read->reader).Finish();
-    m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
+    // The section was added only where it changes nothing that the file said before, and a new
+    // file is the key alone: the file now says what it did, and has the key.
+    m_tree.isRegistry = true;
+    m_tree.keys.try_emplace(FoldRegistryName(subKey));
+    m_state = State::Registry;
     return true;
 }
 

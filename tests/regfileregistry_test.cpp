@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <malloc.h>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sys/mount.h>
@@ -31,6 +34,55 @@
 
 using namespace dunvari;
 using namespace std::string_literals;
+
+namespace {
+
+// The bytes held on the heap through operator new, now and at most since HeapPeak last began.
+std::atomic<std::size_t> g_heapNow{0};
+std::atomic<std::size_t> g_heapMost{0};
+
+// The most bytes held at once since construction, above what was held then.
+class HeapPeak
+{
+public:
+    HeapPeak() : m_start(g_heapNow.load()) { g_heapMost = m_start; }
+    std::size_t Bytes() const { return g_heapMost.load() - m_start; }
+
+private:
+    std::size_t m_start;
+};
+
+} // namespace
+
+// GCC takes the free below for one of a block that the replaced operator new did not allocate.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void *operator new(std::size_t size)
+{
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        throw std::bad_alloc();
+    const std::size_t now = g_heapNow += ::malloc_usable_size(block);
+    std::size_t most = g_heapMost.load();
+    while (now > most && !g_heapMost.compare_exchange_weak(most, now)) {
+    }
+    return block;
+}
+
+void operator delete(void *block) noexcept
+{
+    if (block)
+        g_heapNow -= ::malloc_usable_size(block);
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
+
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -1087,6 +1139,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "ELF\x02\x01\x01\0\0\0\0\0",
                     12)),
     [](const auto &info) { return CaseName(info.index, {info.param}); });
+
+// A value far larger than the rest of the file is held once while the file is read and kept:
+// the line it comes in becomes the value, and nothing kept for adding a key copies it.
+TEST_F(RegFileRegistryTest, ALargeValueInTheKeyIsHeldOnce)
+{
+    constexpr std::size_t kSize = 8 << 20;
+    WriteKey("\"Big\"=\"" + std::string(kSize, 'v') + "\"\r\n");
+    const HeapPeak peak;
+    RegFileRegistry registry(file);
+    const auto key = registry.CreateKey(kKey);
+    ASSERT_TRUE(key);
+    const auto info = registry.QueryValue(*key, "Big");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size, kSize + 1);
+    EXPECT_LT(peak.Bytes(), kSize * 3 / 2) << "more than one copy of the value was held at once";
+}
 
 TEST_F(RegFileRegistryTest, AnOutsideChangeIsSeenAtTheNextRead)
 {
