@@ -4,8 +4,8 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <initializer_list>
 #include <optional>
@@ -112,9 +112,13 @@ bool IsStale(pid_t pid, const struct stat &file)
 void RemoveStaleTemporaries(int folder, const std::filesystem::path &path)
 {
     const std::string prefix = TemporaryPrefix(path);
-    DIR *dir = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir)
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return;
+    }
     while (const dirent *entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix))

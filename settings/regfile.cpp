@@ -17,8 +17,8 @@ constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kRootName = "hkey_current_user";
 constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
-// A line longer than this is given room for the rest of the file.
-constexpr std::size_t kLineBlock = 1 << 20;
+// A line at least this long is given room for the rest of the file.
+constexpr std::size_t kLongLine = 1 << 20;
 
 bool IsBlank(char c)
 {
@@ -48,8 +48,7 @@ int HexDigit(char c)
 // A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Each byte of
 // the text goes to put. Returns the rest after the closing quote, or none when the quote is not
 // closed.
-template <typename Put>
-std::optional<std::string_view> Unquote(std::string_view s, Put put)
+template <typename Put> std::optional<std::string_view> Unquote(std::string_view s, Put put)
 {
     for (std::size_t i = 1; i < s.size(); ++i) {
         const char c = s[i];
@@ -452,7 +451,7 @@ void RegFileReader::Parser::Piece(std::string_view piece)
 void RegFileReader::Parser::AddToLine(std::string_view piece)
 {
     const std::size_t needed = m_whole.size() + piece.size();
-    if (needed > m_whole.capacity() && m_whole.size() >= kLineBlock &&
+    if (needed > m_whole.capacity() && m_whole.size() >= kLongLine &&
         m_expectedSize > m_chunkStart) {
         std::uint64_t rest = m_expectedSize - m_chunkStart;
         // Two bytes of UTF-16 make at most three of UTF-8.
@@ -568,7 +567,7 @@ void RegFileReader::Parser::EndLine()
     ++m_lineNumber;
     m_lineHasContent = false;
     // A long line's bytes are not kept for the next one.
-    if (m_whole.capacity() > kLineBlock)
+    if (m_whole.capacity() > kLongLine)
         m_whole = std::string();
     m_whole.clear();
     m_head.clear();

@@ -179,9 +179,9 @@ void RegFileRegistry::Refresh()
     const bool firstLineHasNul = reader.FirstLineHasNul();
     RegFile tree = reader.TakeFile();
     if (size == static_cast<std::uint64_t>(info.st_size)) {
-        m_read = ReadState{std::move(reader),
-                           FileSnapshot{info.st_dev, info.st_ino, info.st_size,
-                                        Nanoseconds(info.st_mtim), std::move(tail)}};
+        m_read =
+            ReadState{std::move(reader), FileSnapshot{info.st_dev, info.st_ino, info.st_size,
+                                                      Nanoseconds(info.st_mtim), std::move(tail)}};
     }
     if (size == 0) {
         m_state = State::Missing;

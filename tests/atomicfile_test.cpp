@@ -410,7 +410,8 @@ private:
 
 TEST_P(FailedAppendTest, FailsWithTheBytesItWrote)
 {
-    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection, FailingAppend(GetParam().writes)).done);
+    EXPECT_FALSE(
+        AppendToFile(file, SnapshotOf(file), kSection, FailingAppend(GetParam().writes)).done);
     EXPECT_EQ(ReadBytes(file), GetParam().after);
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -660,8 +661,8 @@ TEST_F(AtomicFileTest, AFolderLinkChangedMeanwhileSendsNothingElsewhere)
         std::filesystem::path m_link, m_to;
     };
 
-    const bool created = CreateFileAtomically(link / "registry.reg", kNew, 0600,
-                                              MovingLink(link, second));
+    const bool created =
+        CreateFileAtomically(link / "registry.reg", kNew, 0600, MovingLink(link, second));
     const auto names = [](const std::filesystem::path &in) {
         std::vector<std::string> found;
         for (const auto &entry : std::filesystem::directory_iterator(in))

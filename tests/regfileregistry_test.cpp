@@ -843,11 +843,13 @@ TEST_P(StaleTemporaryTest, IsRemovedAtTheNextStart)
     EXPECT_EQ(names, kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, StaleTemporaryTest,
-    ::testing::Values(StaleCase{"NoFile", std::nullopt}, StaleCase{"FileWithoutTheKey", kOthers},
-                      StaleCase{"FileWithTheKey", std::string(kHeader)}),
-    [](const ::testing::TestParamInfo<StaleCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, StaleTemporaryTest,
+                         ::testing::Values(StaleCase{"NoFile", std::nullopt},
+                                           StaleCase{"FileWithoutTheKey", kOthers},
+                                           StaleCase{"FileWithTheKey", std::string(kHeader)}),
+                         [](const ::testing::TestParamInfo<StaleCase> &info) {
+                             return info.param.name;
+                         });
 
 // The file list changes the working folder when the user enters a folder.
 TEST_F(RegFileRegistryTest, RelativeNameInTheEnvironmentKeepsTheFolderOfTheStart)
