@@ -4,8 +4,12 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <initializer_list>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,26 +35,108 @@ std::string TemporaryPrefix(const std::filesystem::path &path)
     return prefix;
 }
 
+// A descriptor closed on every way out.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    // Closes it now, for a close whose failure counts.
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+int OpenFolder(const std::filesystem::path &path)
+{
+    return ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// How long ago process pid started, by the kernel's own clock; none when it cannot be told.
+std::optional<std::int64_t> ProcessAge(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return std::nullopt;
+    // The command's name in parentheses may hold spaces; the start time is the 20th field after.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 20; ++i)
+        fields >> field;
+    if (!fields)
+        return std::nullopt;
+    std::int64_t ticks = 0;
+    const auto [end, err] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (err != std::errc() || end != field.data() + field.size() || perSecond <= 0 ||
+        ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return std::nullopt;
+    return Nanoseconds(now) - ticks * (1000000000 / perSecond);
+}
+
 // A crashed write leaves its temporary file behind; its name carries the writer's process id,
-// so a file whose writer is gone is known to be stale and is never taken for a live write.
-void RemoveStaleTemporaries(const std::filesystem::path &path)
+// so a file whose writer is gone is known to be stale and is never taken for a live write. The
+// id may have gone to a new process since: a file older than that process is stale too, by a
+// margin for the clock tick that process start times are counted in.
+bool IsStale(pid_t pid, const struct stat &file)
+{
+    if (pid == ::getpid() || (::kill(pid, 0) == -1 && errno == ESRCH))
+        return true;
+    const auto processAge = ProcessAge(pid);
+    timespec now{};
+    if (!processAge || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    constexpr std::int64_t kMargin = 1000000000;
+    return Nanoseconds(now) - Nanoseconds(file.st_mtim) > *processAge + kMargin;
+}
+
+void RemoveStaleTemporaries(int folder, const std::filesystem::path &path)
 {
     const std::string prefix = TemporaryPrefix(path);
-    std::error_code ec;
-    std::filesystem::directory_iterator it(FolderOf(path), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
         if (!name.starts_with(prefix) || !name.ends_with(kTemporarySuffix))
             continue;
         const char *first = name.data() + prefix.size();
         const char *last = name.data() + name.size() - kTemporarySuffix.size();
         pid_t pid = 0;
         const auto [end, err] = std::from_chars(first, last, pid);
-        if (err != std::errc() || end != last || pid <= 0)
+        struct stat info
+        {};
+        if (err != std::errc() || end != last || pid <= 0 ||
+            ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
             continue;
-        if (pid == ::getpid() || (::kill(pid, 0) == -1 && errno == ESRCH))
-            ::unlink(it->path().c_str());
+        if (IsStale(pid, info))
+            ::unlinkat(folder, entry->d_name, 0);
     }
+    ::closedir(dir);
 }
 
 // Signals turned away while the object lives, each put back as it was found after.
@@ -85,25 +171,6 @@ private:
     };
     std::vector<Saved> m_saved;
 };
-
-enum class Lease
-{
-    Held,
-    // Another descriptor of the file is open, in this process or another.
-    Refused,
-    // Not this user's file, or a file system without leases.
-    Unavailable
-};
-
-// A write lease is granted only while no other descriptor of the file is open, and while it is
-// held a new open of the file waits for its release; so nobody can write between the check of
-// the file and the append. Its holder is told of such an open by SIGIO, ignored meanwhile.
-Lease TakeWriteLease(int fd)
-{
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
-        return Lease::Held;
-    return errno == EAGAIN || errno == EBUSY ? Lease::Refused : Lease::Unavailable;
-}
 
 // Takes back what an append that failed wrote, while nothing but its own bytes follows the
 // size that was checked.
@@ -191,23 +258,28 @@ bool WriteSteps::Flush(int fd) const
     return ::fsync(fd) == 0;
 }
 
-bool WriteSteps::Rename(const std::filesystem::path &from, const std::filesystem::path &to) const
+bool WriteSteps::Rename(int folder, const std::string &from, const std::string &to) const
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
     // Where the file system knows no such rename (NFS, some FUSE), a link to a taken name
     // still fails.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
         return false;
-    ::unlink(from.c_str());
+    ::unlinkat(folder, from.c_str(), 0);
     return true;
 }
 
 bool WriteSteps::MayWrite(const std::filesystem::path &path) const
 {
     return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool WriteSteps::Lease(int fd) const
+{
+    return ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
 }
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid)
@@ -219,59 +291,78 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t 
 bool CreateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                           mode_t newFileMode, const WriteSteps &steps)
 {
-    RemoveStaleTemporaries(path);
-    const std::filesystem::path temporary = TemporaryPathFor(path, ::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    Descriptor folder(OpenFolder(path));
+    if (folder.get() < 0)
+        return false;
+    RemoveStaleTemporaries(folder.get(), path);
+    const std::string name = path.filename().string();
+    const std::string temporary = TemporaryPathFor(path, ::getpid()).filename().string();
+    Descriptor file(::openat(folder.get(), temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (file.get() < 0)
         return false;
     bool ok = false;
     {
         // Under a file-size limit the write then fails with EFBIG instead of ending the program.
         const IgnoredSignals ignored{SIGXFSZ};
-        ok = ::fchmod(fd, newFileMode) == 0 && steps.Write(fd, bytes) && steps.Flush(fd);
+        ok = ::fchmod(file.get(), newFileMode) == 0 && steps.Write(file.get(), bytes) &&
+             steps.Flush(file.get());
     }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && steps.Rename(temporary, path);
+    ok = file.Close() && ok;
+    ok = ok && steps.Rename(folder.get(), temporary, name);
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
         return false;
     }
     // The new name becomes durable with the folder.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::fsync(folder.get());
     return true;
 }
 
-bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
-                  std::string_view bytes, const WriteSteps &steps, struct stat *written)
+void RemoveStaleTemporaries(const std::filesystem::path &path)
 {
+    Descriptor folder(OpenFolder(path));
+    if (folder.get() >= 0)
+        RemoveStaleTemporaries(folder.get(), path);
+}
+
+Appended AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
+                      std::string_view bytes, const WriteSteps &steps)
+{
+    Appended appended;
     // Non-blocking, so that a FIFO put in the file's place cannot hold the program.
-    const int fd =
-        ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
+    Descriptor file(
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0)
+        return appended;
+    const int fd = file.get();
     bool ok = false;
     {
+        // A write lease is granted only while no other descriptor of the file is open, and while
+        // it is held a new open of the file waits for its release; so nobody can write between
+        // the check of the file and the append. Its holder is told of such an open by SIGIO.
         const IgnoredSignals ignored{SIGXFSZ, SIGIO};
-        const Lease lease = TakeWriteLease(fd);
-        if (lease != Lease::Refused && IsStill(fd, snapshot)) {
+        const bool leased = steps.Lease(fd);
+        // Refused, the file is open elsewhere. Not granted at all (another user's file, a file
+        // system without leases), nothing tells that nobody else writes it: their bytes could
+        // land on part of the section, or the section between two of their lines.
+        if (!leased && errno != EAGAIN && errno != EBUSY)
+            appended.noLease = errno;
+        if (leased && IsStill(fd, snapshot)) {
             ok = steps.Append(fd, bytes);
             // A full disk or a file-size limit can stop the write part way; a key section cut
             // short would stay in the file for good.
             if (!ok)
                 TakeBack(fd, snapshot, bytes);
-            else if (written && ::fstat(fd, written) != 0)
-                *written = {};
+            else if (::fstat(fd, &appended.state) != 0)
+                appended.state = {};
         }
-        if (lease == Lease::Held)
+        if (leased)
             ::fcntl(fd, F_SETLEASE, F_UNLCK);
     }
     ok = ok && steps.Flush(fd);
-    ok = ::close(fd) == 0 && ok;
-    return ok;
+    appended.done = file.Close() && ok;
+    return appended;
 }
 
 } // namespace dunvari

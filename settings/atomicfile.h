@@ -24,19 +24,29 @@ public:
     virtual bool Append(int fd, std::string_view bytes) const;
     /// Makes the written bytes durable.
     virtual bool Flush(int fd) const;
-    /// Puts the finished file at a place where no file is; false when one is there.
-    virtual bool Rename(const std::filesystem::path &from, const std::filesystem::path &to) const;
+    /// Gives the finished file named from in the open folder the name to there, where no file
+    /// has it; false when one has.
+    virtual bool Rename(int folder, const std::string &from, const std::string &to) const;
     /// Whether this user may change the existing file at path.
     virtual bool MayWrite(const std::filesystem::path &path) const;
+    /// Takes a write lease on the open file; false, with errno set, when none is granted.
+    virtual bool Lease(int fd) const;
 };
 
 /// Creates the file at path holding bytes, with mode newFileMode, so that at every moment path is
 /// either absent or holds all of them. A temporary file in the same folder carries the bytes
-/// until they are durable; it is removed when a step fails, and one left by a process that died
-/// is removed by the next write, and a file-size limit fails the write instead of ending the
-/// process. False, leaving it alone, when a file is at path by then, and when any step fails.
+/// until they are durable; the folder is opened once and every step names the files in it, so
+/// a link in the path that changes meanwhile cannot send a step to another folder. The
+/// temporary file is removed when a step fails, stale ones are removed first, and a file-size
+/// limit fails the write instead of ending the process. False, leaving it alone, when a file is
+/// at path by then, and when any step fails.
 bool CreateFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                           mode_t newFileMode, const WriteSteps &steps = WriteSteps());
+
+/// Removes the temporary files beside path that writers of it left and no longer need: those of
+/// this process, of a process that has ended, and those older than the process that now has
+/// their writer's process id.
+void RemoveStaleTemporaries(const std::filesystem::path &path);
 
 /// A regular file as it was read.
 struct FileSnapshot
@@ -52,17 +62,27 @@ struct FileSnapshot
 /// A file time as FileSnapshot keeps it, in nanoseconds.
 std::int64_t Nanoseconds(const timespec &t);
 
+/// What an append did.
+struct Appended
+{
+    bool done = false;
+    /// Why no write lease could be had (an errno value) when that kept the bytes out, else 0.
+    int noLease = 0;
+    /// The file's state right after the write, when done.
+    struct stat state
+    {};
+};
+
 /// Adds bytes at the end of the file at path, which keeps its inode, links, owner, mode and
 /// extended attributes, when it still is the file of snapshot: the same inode, size,
 /// modification time and last bytes. The bytes go out in one appending write, so another writer's
-/// bytes are never overwritten, and they are flushed. Nothing is added while another descriptor
-/// of the file is open, where the file system and the file's owner allow a write lease to tell.
-/// A write that stops part way or fails takes back what it wrote, and a file-size limit fails it
-/// instead of ending the process. False when the file changed, is open elsewhere, or a step
-/// failed. When written is given, it receives the file's state right after the write.
-bool AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
-                  std::string_view bytes, const WriteSteps &steps = WriteSteps(),
-                  struct stat *written = nullptr);
+/// bytes are never overwritten, and they are flushed. Nothing is added unless a write lease
+/// proves that no other descriptor of the file is open: not while one is, and not where the
+/// file system or the file's owner grants no lease. A write that stops part way or fails takes
+/// back what it wrote, and a file-size limit fails it instead of ending the process. Not done
+/// when the file changed, is open elsewhere, gives no lease, or a step failed.
+Appended AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
+                      std::string_view bytes, const WriteSteps &steps = WriteSteps());
 
 /// The name of the temporary file that process pid uses while it creates path.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dunvari {
 
@@ -14,6 +17,8 @@ constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kRootName = "hkey_current_user";
 constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
+// A line at least this long is given room for the rest of the file.
+constexpr std::size_t kLongLine = 1 << 20;
 
 bool IsBlank(char c)
 {
@@ -40,21 +45,27 @@ int HexDigit(char c)
     return -1;
 }
 
-// A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Returns the
-// rest after the closing quote, or none when the quote is not closed.
-std::optional<std::string_view> ParseQuoted(std::string_view s, std::string &out)
+// A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Each byte of
+// the text goes to put. Returns the rest after the closing quote, or none when the quote is not
+// closed.
+template <typename Put> std::optional<std::string_view> Unquote(std::string_view s, Put put)
 {
     for (std::size_t i = 1; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '"')
             return s.substr(i + 1);
         if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) {
-            out += s[++i];
+            put(s[++i]);
             continue;
         }
-        out += c;
+        put(c);
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> ParseQuoted(std::string_view s, std::string &out)
+{
+    return Unquote(s, [&out](char c) { out += c; });
 }
 
 bool StartsWithFolded(std::string_view s, std::string_view prefix)
@@ -98,8 +109,10 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
     return out;
 }
 
-// The data after "=": none when it cannot be parsed; deleted set for "-".
-std::optional<RegistryValue> ParseData(std::string_view data, bool version5, bool &deleted)
+// The data after "=", a view into line: none when it cannot be parsed; deleted set for "-". A
+// text takes the line's own bytes, which it leaves undefined: a value of any size is kept once.
+std::optional<RegistryValue> ParseData(std::string &line, std::string_view data, bool version5,
+                                       bool &deleted)
 {
     data = Trim(data);
     deleted = false;
@@ -109,11 +122,16 @@ std::optional<RegistryValue> ParseData(std::string_view data, bool version5, boo
         return value;
     }
     if (data.starts_with('"')) {
-        const auto rest = ParseQuoted(data, value.data);
+        // Each byte of the text is written over the line before the one it comes from.
+        char *const text = line.data();
+        std::size_t written = 0;
+        const auto rest = Unquote(data, [text, &written](char c) { text[written++] = c; });
         if (!rest || !Trim(*rest).empty())
             return std::nullopt;
         value.type = kRegSz;
-        value.data += '\0';
+        line.resize(written);
+        line += '\0';
+        value.data = std::move(line);
         return value;
     }
     if (StartsWithFolded(data, "dword:")) {
@@ -194,10 +212,11 @@ class RegFileReader::Parser
 {
 public:
     Parser() = default;
-    explicit Parser(const std::set<std::string> &keys);
+    Parser(const std::set<std::string> &keys, std::uint64_t expectedSize);
 
     void Read(std::string_view bytes);
     RegFile Finish();
+    RegFile TakeFile();
     bool FirstLineHasNul() const;
     std::optional<std::string> SectionToAppend(std::string_view subKey) const;
 
@@ -231,13 +250,14 @@ private:
     void EndDecoding();
     void Text(std::string_view text);
     void Piece(std::string_view piece);
+    void AddToLine(std::string_view piece);
     void Summarize(std::string_view content);
     void EndLine();
     void RunValue(std::string_view content);
-    void WholeLine(std::string_view line);
+    void WholeLine(std::string &line);
     void HeaderLine(std::string_view line);
     void EndSection();
-    void StoreValue(std::string_view name, std::string_view data);
+    void StoreValue(std::string_view name, std::string &line, std::string_view data);
     void EndValue();
 
     bool m_all = true;
@@ -246,6 +266,9 @@ private:
 
     // The bytes: the first three until the encoding is known, then the decoding's own state.
     std::uint64_t m_size = 0;
+    // The file's size as the reader was told it, and the count of bytes before the last read.
+    std::uint64_t m_expectedSize = 0;
+    std::uint64_t m_chunkStart = 0;
     std::string m_start;
     bool m_encodingKnown = false;
     bool m_utf16 = false;
@@ -288,8 +311,8 @@ private:
     RegFile m_file;
 };
 
-RegFileReader::Parser::Parser(const std::set<std::string> &keys)
-    : m_all(false), m_kind(LineKind::Header)
+RegFileReader::Parser::Parser(const std::set<std::string> &keys, std::uint64_t expectedSize)
+    : m_all(false), m_expectedSize(expectedSize), m_kind(LineKind::Header)
 {
     for (const std::string &key : keys) {
         m_longestKey = std::max(m_longestKey, key.size());
@@ -309,6 +332,7 @@ bool RegFileReader::Parser::Utf16() const
 
 void RegFileReader::Parser::Read(std::string_view bytes)
 {
+    m_chunkStart = m_size;
     m_size += bytes.size();
     if (!m_firstRawLineDone) {
         const std::size_t lf = bytes.find('\n');
@@ -407,7 +431,7 @@ void RegFileReader::Parser::Piece(std::string_view piece)
     }
     switch (m_kind) {
     case LineKind::Whole:
-        m_whole.append(piece);
+        AddToLine(piece);
         return;
     case LineKind::Ignored:
     case LineKind::Undecided:
@@ -419,6 +443,28 @@ void RegFileReader::Parser::Piece(std::string_view piece)
         Summarize(piece);
         return;
     }
+}
+
+// A string that grows copies what it holds each time it doubles, which for a long value line
+// costs twice its size at the peak. Told the file's size, a long line gets room for the rest of
+// the file at once, and is never copied: room that is never written costs no memory.
+void RegFileReader::Parser::AddToLine(std::string_view piece)
+{
+    const std::size_t needed = m_whole.size() + piece.size();
+    if (needed > m_whole.capacity() && m_whole.size() >= kLongLine &&
+        m_expectedSize > m_chunkStart) {
+        std::uint64_t rest = m_expectedSize - m_chunkStart;
+        // Two bytes of UTF-16 make at most three of UTF-8.
+        if (Utf16())
+            rest = rest / 2 * 3 + 3;
+        try {
+            m_whole.reserve(static_cast<std::size_t>(
+                std::min<std::uint64_t>(needed + rest, m_whole.max_size())));
+        } catch (const std::bad_alloc &) {
+            // Then the line grows as it comes.
+        }
+    }
+    m_whole.append(piece);
 }
 
 // Of a line that is not kept, what decides its meaning: its first bytes, its last non-blank
@@ -520,6 +566,9 @@ void RegFileReader::Parser::EndLine()
     m_lastEndedLineBlank = !m_lineHasContent;
     ++m_lineNumber;
     m_lineHasContent = false;
+    // A long line's bytes are not kept for the next one.
+    if (m_whole.capacity() > kLongLine)
+        m_whole = std::string();
     m_whole.clear();
     m_head.clear();
     m_lastContent = 0;
@@ -543,9 +592,9 @@ void RegFileReader::Parser::HeaderLine(std::string_view line)
     m_stopped = !m_file.isRegistry;
 }
 
-void RegFileReader::Parser::WholeLine(std::string_view line)
+void RegFileReader::Parser::WholeLine(std::string &bytes)
 {
-    line = Trim(line);
+    std::string_view line = Trim(bytes);
     if (m_lineNumber == 0) {
         HeaderLine(line);
         return;
@@ -597,7 +646,7 @@ void RegFileReader::Parser::WholeLine(std::string_view line)
         m_joined.assign(rest.substr(0, rest.size() - 1));
         return;
     }
-    StoreValue(name, rest);
+    StoreValue(name, bytes, rest);
 }
 
 // A key's line too long to keep is judged by its first bytes and its end: only a section below
@@ -631,12 +680,13 @@ void RegFileReader::Parser::EndSection()
     }
 }
 
-void RegFileReader::Parser::StoreValue(std::string_view name, std::string_view data)
+void RegFileReader::Parser::StoreValue(std::string_view name, std::string &line,
+                                       std::string_view data)
 {
     if (!m_current)
         return;
     bool deleted = false;
-    auto value = ParseData(data, m_version5, deleted);
+    auto value = ParseData(line, data, m_version5, deleted);
     if (!value)
         return;
     auto &values = m_file.keys[*m_current].values;
@@ -649,7 +699,7 @@ void RegFileReader::Parser::StoreValue(std::string_view name, std::string_view d
 void RegFileReader::Parser::EndValue()
 {
     if (m_continuationKept)
-        StoreValue(m_valueName, m_joined);
+        StoreValue(m_valueName, m_joined, m_joined);
     m_continuing = false;
     m_continuationKept = false;
     m_valueName.clear();
@@ -664,6 +714,22 @@ RegFile RegFileReader::Parser::Finish()
     if (m_continuing && !m_stopped)
         EndValue();
     return std::move(m_file);
+}
+
+RegFile RegFileReader::Parser::TakeFile()
+{
+    // The values go out whole; a copy of the rest goes on reading.
+    std::vector<std::unordered_map<std::string, RegistryValue>> values;
+    values.reserve(m_file.keys.size());
+    for (auto &[path, key] : m_file.keys)
+        values.push_back(std::exchange(key.values, {}));
+    Parser rest(*this);
+    auto value = values.begin();
+    for (auto &[path, key] : m_file.keys)
+        key.values = std::move(*value++);
+    RegFile file = Finish();
+    *this = std::move(rest);
+    return file;
 }
 
 bool RegFileReader::Parser::FirstLineHasNul() const
@@ -712,7 +778,8 @@ std::optional<std::string> RegFileReader::Parser::SectionToAppend(std::string_vi
 
 RegFileReader::RegFileReader() : d(std::make_unique<Parser>()) {}
 
-RegFileReader::RegFileReader(const std::set<std::string> &keys) : d(std::make_unique<Parser>(keys))
+RegFileReader::RegFileReader(const std::set<std::string> &keys, std::uint64_t expectedSize)
+    : d(std::make_unique<Parser>(keys, expectedSize))
 {}
 
 RegFileReader::RegFileReader(const RegFileReader &other) : d(std::make_unique<Parser>(*other.d)) {}
@@ -735,6 +802,11 @@ void RegFileReader::Read(std::string_view bytes)
 RegFile RegFileReader::Finish()
 {
     return d->Finish();
+}
+
+RegFile RegFileReader::TakeFile()
+{
+    return d->TakeFile();
 }
 
 bool RegFileReader::FirstLineHasNul() const

@@ -40,8 +40,10 @@ class RegFileReader
 public:
     /// Keeps every key.
     RegFileReader();
-    /// Keeps the keys named (below HKEY_CURRENT_USER, no leading backslash) only.
-    explicit RegFileReader(const std::set<std::string> &keys);
+    /// Keeps the keys named (below HKEY_CURRENT_USER, no leading backslash) only. Told the
+    /// size of the file, it gives a long line room for the rest of the file at once, so that a
+    /// long value costs its size once.
+    explicit RegFileReader(const std::set<std::string> &keys, std::uint64_t expectedSize = 0);
     RegFileReader(const RegFileReader &other);
     RegFileReader &operator=(const RegFileReader &other);
     RegFileReader(RegFileReader &&other) noexcept;
@@ -53,6 +55,10 @@ public:
     /// Ends the file: what it holds of the keys kept, as ParseRegFile gives it. Nothing more may
     /// be read after.
     RegFile Finish();
+    /// What the file read so far holds, as Finish gives it, while the reader stays where it was,
+    /// less the values it gives away: it can still read on and tell SectionToAppend, and no
+    /// value is copied.
+    RegFile TakeFile();
     /// Whether the first line holds a NUL byte in a file without the UTF-16LE byte-order mark.
     bool FirstLineHasNul() const;
     /// The bytes that add an empty section for subKey, one of the keys kept, at the end of what

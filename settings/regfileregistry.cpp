@@ -20,7 +20,7 @@ enum class ReadResult
     Failed
 };
 
-std::string CannotRead(const char *what, int error)
+std::string WithError(const char *what, int error)
 {
     return std::string(what) + " (" + std::strerror(error) + ")";
 }
@@ -51,7 +51,7 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return ReadResult::Missing;
-        why = CannotRead("cannot open it", errno);
+        why = WithError("cannot open it", errno);
         return ReadResult::Failed;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -67,7 +67,7 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            why = CannotRead("cannot read it", errno);
+            why = WithError("cannot read it", errno);
             ::close(fd);
             return ReadResult::Failed;
         }
@@ -86,10 +86,10 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
     return ReadResult::Ok;
 }
 
-std::string WhyNotRegistry(const RegFileReader &reader)
+std::string WhyNotRegistry(bool firstLineHasNul)
 {
     // NUL bytes in the first line: UTF-16 without its byte-order mark, big-endian, or binary.
-    if (reader.FirstLineHasNul())
+    if (firstLineHasNul)
         return "it is neither UTF-8 nor UTF-16LE with a byte order mark";
     return "its first line is neither \"Windows Registry Editor Version 5.00\" nor \"REGEDIT4\"";
 }
@@ -148,7 +148,7 @@ void RegFileRegistry::Refresh()
         m_tree = {};
         m_read.reset();
         m_state = error == ENOENT ? State::Missing : State::Unreadable;
-        m_problem = CannotRead("cannot reach it", error);
+        m_problem = WithError("cannot reach it", error);
         return;
     }
     const Identity now{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
@@ -159,7 +159,7 @@ void RegFileRegistry::Refresh()
     m_tree = {};
     m_identity.reset();
     m_read.reset();
-    RegFileReader reader(m_keys);
+    RegFileReader reader(m_keys, static_cast<std::uint64_t>(info.st_size));
     std::string tail;
     std::uint64_t size = 0;
     switch (ReadFile(m_file, reader, info, tail, size, m_problem)) {
@@ -176,29 +176,44 @@ void RegFileRegistry::Refresh()
     // file that changed size meanwhile is not added to.
     m_identity = Identity{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
                           Nanoseconds(info.st_ctim)};
+    const bool firstLineHasNul = reader.FirstLineHasNul();
+    RegFile tree = reader.TakeFile();
     if (size == static_cast<std::uint64_t>(info.st_size)) {
-        m_read = ReadState{reader, FileSnapshot{info.st_dev, info.st_ino, info.st_size,
-                                                Nanoseconds(info.st_mtim), std::move(tail)}};
+        m_read =
+            ReadState{std::move(reader), FileSnapshot{info.st_dev, info.st_ino, info.st_size,
+                                                      Nanoseconds(info.st_mtim), std::move(tail)}};
     }
     if (size == 0) {
         m_state = State::Missing;
         return;
     }
-    m_tree = reader.Finish();
+    m_tree = std::move(tree);
     m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
     if (m_state == State::NotRegistry)
-        m_problem = WhyNotRegistry(reader);
+        m_problem = WhyNotRegistry(firstLineHasNul);
 }
 
 void RegFileRegistry::ReportUnusable()
 {
+    Report(m_file.empty() ? "dunvari: no settings file: " + m_problem + "; the defaults apply\n"
+                          : "dunvari: settings file \"" + m_file.string() +
+                                "\" not used: " + m_problem + "; the defaults apply\n");
+}
+
+void RegFileRegistry::ReportNoLease(int error)
+{
+    const std::string why = error == EACCES || error == EPERM
+                                ? "no write lease on another user's file"
+                                : WithError("no write lease on its file system", error);
+    Report("dunvari: settings file \"" + m_file.string() + "\" read, the key not added: " + why +
+           ", so another program may be writing to it\n");
+}
+
+void RegFileRegistry::Report(const std::string &line)
+{
     if (m_reported)
         return;
     m_reported = true;
-    const std::string line =
-        m_file.empty() ? "dunvari: no settings file: " + m_problem + "; the defaults apply\n"
-                       : "dunvari: settings file \"" + m_file.string() +
-                             "\" not used: " + m_problem + "; the defaults apply\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
@@ -225,8 +240,8 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     std::string section;
     if (m_read->snapshot.size == 0) {
         section = NewRegFile(subKey);
-    } else if (auto appended = m_read->reader.SectionToAppend(subKey)) {
-        section = std::move(*appended);
+    } else if (auto added = m_read->reader.SectionToAppend(subKey)) {
+        section = std::move(*added);
     } else {
         return false;
     }
@@ -234,10 +249,12 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     // editor that writes in place): a new file renamed over it would take its later writes
     // away, and cut hard links and extended attributes off. So an existing file is only added
     // to, and only while it still is what was read.
-    struct stat written
-    {};
-    if (!AppendToFile(target, m_read->snapshot, section, *m_steps, &written))
+    const Appended appended = AppendToFile(target, m_read->snapshot, section, *m_steps);
+    if (appended.noLease != 0)
+        ReportNoLease(appended.noLease);
+    if (!appended.done)
         return false;
+    const struct stat &written = appended.state;
     // The file now is what was read and the section, unless another writer came in between:
     // then it is read again.
     FileSnapshot &snapshot = m_read->snapshot;
@@ -255,8 +272,11 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
         snapshot.bytes.erase(0, snapshot.bytes.size() - kTailBytes);
     m_identity = Identity{written.st_dev, written.st_ino, written.st_size,
                           Nanoseconds(written.st_mtim), Nanoseconds(written.st_ctim)};
-    m_tree = RegFileReader(m_read->reader).Finish();
-    m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
+    // The section was added only where it changes nothing that the file said before, and a new
+    // file is the key alone: the file now says what it did, and has the key.
+    m_tree.isRegistry = true;
+    m_tree.keys.try_emplace(FoldRegistryName(subKey));
+    m_state = State::Registry;
     return true;
 }
 
@@ -277,6 +297,9 @@ std::optional<RegistryKey> RegFileRegistry::CreateKey(std::string_view subKey)
 {
     if (!IsValidSubKey(subKey))
         return std::nullopt;
+    // Whether the file is there or not, and whatever it holds.
+    if (!m_file.empty())
+        RemoveStaleTemporaries(m_file);
     // A key not asked for before was not kept: the file is read again.
     if (m_keys.insert(FoldRegistryName(subKey)).second)
         m_identity.reset();

@@ -16,9 +16,11 @@ namespace dunvari {
 /// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
 /// Reads need only read access to the file, read once in one pass each time it changes, keeping
 /// the keys asked for only; only creating a missing key writes: a new file atomically, an
-/// existing one by appending the key's section. A relative file name is taken
-/// against the working folder at construction. A file that cannot be used is named once on
-/// standard error, with the reason, when the key is created.
+/// existing one by appending the key's section, and only where a write lease proves that no
+/// other program has the file open. A relative file name is taken against the working folder at
+/// construction. A file that cannot be used, or that is read but cannot be added to for want of
+/// a lease, is named once on standard error, with the reason, when the key is created; temporary
+/// files that earlier writes left beside it are removed then.
 class RegFileRegistry : public Registry
 {
 public:
@@ -62,6 +64,8 @@ private:
 
     void Refresh();
     void ReportUnusable();
+    void ReportNoLease(int error);
+    void Report(const std::string &line);
     bool AddKey(std::string_view subKey);
     const std::string *KeyPath(RegistryKey key) const;
     RegistryKey NewHandle(std::string foldedPath);

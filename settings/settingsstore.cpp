@@ -62,12 +62,15 @@ std::optional<std::string> SettingsStore::Private::ReadText(std::string_view nam
     const auto info = registry->QueryValue(*handle, name);
     if (!info || info->size == 0)
         return std::string();
-    const auto value = registry->ReadValue(*handle, name, info->size);
+    auto value = registry->ReadValue(*handle, name, info->size);
     if (!value)
         throw RegistryError(Message("Failed to get data for '%s'", name));
     if (value->type != kRegSz && value->type != kRegExpandSz)
         throw RegistryError(Message("Invalid data type for '%s'", name));
-    return std::string(UpToNul(value->data));
+    // The data read is the text handed on, not copied again.
+    std::string text = std::move(value->data);
+    text.resize(UpToNul(text).size());
+    return text;
 }
 
 SettingsStore::SettingsStore(std::string_view keyPath) : SettingsStore(UserRegistry(), keyPath) {}

@@ -94,9 +94,9 @@ public:
         return false;
     }
     bool Flush(int fd) const override { return m_step != Step::Flush && WriteSteps::Flush(fd); }
-    bool Rename(const std::filesystem::path &from, const std::filesystem::path &to) const override
+    bool Rename(int folder, const std::string &from, const std::string &to) const override
     {
-        return m_step != Step::Rename && WriteSteps::Rename(from, to);
+        return m_step != Step::Rename && WriteSteps::Rename(folder, from, to);
     }
 
 private:
@@ -161,14 +161,14 @@ public:
         }
         return WriteSteps::Flush(fd);
     }
-    bool Rename(const std::filesystem::path &from, const std::filesystem::path &to) const override
+    bool Rename(int folder, const std::string &from, const std::string &to) const override
     {
         if (m_stop.step == Step::Rename) {
             if (m_stop.afterStep)
-                WriteSteps::Rename(from, to);
+                WriteSteps::Rename(folder, from, to);
             ::_exit(0);
         }
-        return WriteSteps::Rename(from, to);
+        return WriteSteps::Rename(folder, from, to);
     }
 
 private:
@@ -284,7 +284,7 @@ ino_t InodeOf(const std::filesystem::path &path)
 TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
 {
     const ino_t inode = InodeOf(file);
-    ASSERT_TRUE(AppendToFile(file, SnapshotOf(file), kSection));
+    ASSERT_TRUE(AppendToFile(file, SnapshotOf(file), kSection).done);
     EXPECT_EQ(ReadBytes(file), kNew);
     EXPECT_EQ(InodeOf(file), inode);
     EXPECT_EQ(Mode(), 0640u);
@@ -323,7 +323,7 @@ TEST_P(ChangedFileTest, IsNotAppendedTo)
     const std::string changed =
         type == std::filesystem::file_type::regular ? ReadBytes(file) : std::string();
 
-    EXPECT_FALSE(AppendToFile(file, read, kSection));
+    EXPECT_FALSE(AppendToFile(file, read, kSection).done);
     EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);
     if (type == std::filesystem::file_type::regular) {
         EXPECT_EQ(ReadBytes(file), changed);
@@ -410,7 +410,8 @@ private:
 
 TEST_P(FailedAppendTest, FailsWithTheBytesItWrote)
 {
-    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection, FailingAppend(GetParam().writes)));
+    EXPECT_FALSE(
+        AppendToFile(file, SnapshotOf(file), kSection, FailingAppend(GetParam().writes)).done);
     EXPECT_EQ(ReadBytes(file), GetParam().after);
     EXPECT_TRUE(OtherFiles().empty());
 }
@@ -536,12 +537,12 @@ TEST_P(ShortAppendTest, TakesBackWhatItWrote)
     private:
         ShortAppend m_stop;
     };
-    EXPECT_FALSE(AppendToFile(file, read, kSection, StoppedShort(stop)));
+    EXPECT_FALSE(AppendToFile(file, read, kSection, StoppedShort(stop)).done);
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(InodeOf(file), read.inode);
     EXPECT_TRUE(OtherFiles().empty());
 
-    EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection).done);
     EXPECT_EQ(ReadBytes(file), kNew);
 }
 
@@ -581,11 +582,11 @@ TEST_P(OpenElsewhereTest, IsNotAppendedToUntilItIsClosed)
         GTEST_SKIP() << "no write leases in " << folder;
     const int fd = ::open(file.c_str(), GetParam().flags | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection).done);
     EXPECT_EQ(ReadBytes(file), kOld);
     ::close(fd);
 
-    EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection));
+    EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection).done);
     EXPECT_EQ(ReadBytes(file), kNew);
 }
 
@@ -599,29 +600,80 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, OpenElsewhereTest,
                          });
 
 // Only the file's owner, or a process allowed to lease any file, can learn of other
-// descriptors; anyone else appends as before.
-TEST_F(AtomicFileTest, WithoutALeaseTheAppendGoesAhead)
+// descriptors; for anyone else nothing tells that no other program writes the file, so nothing
+// is added, and a writer that holds it open keeps every byte it writes.
+TEST_F(AtomicFileTest, WithoutALeaseNothingIsAdded)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can run as another user here";
     ::chmod(file.c_str(), 0666);
     const FileSnapshot read = SnapshotOf(file);
+    const std::string theirs = "\"y\"=\"theirs\"\r\n";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Nobody owns no file and holds no capability.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
+        const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (writer < 0)
             ::_exit(3);
-        ::_exit(AppendToFile(file, read, kSection) ? 0 : 1);
+        const Appended appended = AppendToFile(file, read, kSection);
+        if (::write(writer, theirs.data(), theirs.size()) != static_cast<ssize_t>(theirs.size()))
+            ::_exit(3);
+        ::_exit(appended.done ? 1 : appended.noLease == EACCES ? 0 : 4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) >= 2)
+    if (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3)
         GTEST_SKIP() << "nobody cannot reach " << file;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadBytes(file), kNew);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the section was added, 4: no lease error was given";
+    EXPECT_EQ(ReadBytes(file), kOld + theirs);
+}
+
+// A link to the folder that another program points elsewhere between the write and the rename
+// must not send the rename, or the removal of the temporary file, to the other folder.
+TEST_F(AtomicFileTest, AFolderLinkChangedMeanwhileSendsNothingElsewhere)
+{
+    const std::filesystem::path first = folder / "first";
+    const std::filesystem::path second = folder / "second";
+    const std::filesystem::path link = folder / "settings";
+    std::filesystem::create_directory(first);
+    std::filesystem::create_directory(second);
+    std::filesystem::create_directory_symlink(first, link);
+    // Points the link at the second folder once the bytes are written.
+    class MovingLink : public WriteSteps
+    {
+    public:
+        MovingLink(std::filesystem::path link, std::filesystem::path to)
+            : m_link(std::move(link)), m_to(std::move(to))
+        {}
+        bool Flush(int fd) const override
+        {
+            const std::filesystem::path moved = m_link.string() + ".new";
+            std::filesystem::create_directory_symlink(m_to, moved);
+            std::filesystem::rename(moved, m_link);
+            return WriteSteps::Flush(fd);
+        }
+
+    private:
+        std::filesystem::path m_link, m_to;
+    };
+
+    const bool created =
+        CreateFileAtomically(link / "registry.reg", kNew, 0600, MovingLink(link, second));
+    const auto names = [](const std::filesystem::path &in) {
+        std::vector<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(in))
+            found.push_back(entry.path().filename().string());
+        return found;
+    };
+    if (created) {
+        EXPECT_EQ(names(first), std::vector<std::string>{"registry.reg"});
+        EXPECT_EQ(ReadBytes(first / "registry.reg"), kNew);
+    } else {
+        EXPECT_EQ(names(first), std::vector<std::string>{});
+    }
+    EXPECT_EQ(names(second), std::vector<std::string>{});
 }

@@ -24,6 +24,7 @@ calls+=',truncate,link,linkat,symlink,symlinkat,chmod,fchmodat,chown,lchown,fcho
 calls+=',mknod,mknodat'
 
 # Prints "CALL PATH" for each successful call that wrote, created, removed or changed a file.
+# A name relative to an open folder (strace -y shows it as 3</its/path>) is joined to the folder.
 # Devices and the kernel's own trees are not files a user keeps.
 changed_files() {
     cat "$1".* | grep -v -- '= -1 ' | awk '
@@ -31,9 +32,16 @@ changed_files() {
         {
             call = $0; sub(/\(.*/, "", call)
             n = 0; rest = $0
-            while (match(rest, /"([^"\\]|\\.)*"/)) {
-                paths[++n] = unquote(substr(rest, RSTART, RLENGTH))
+            while (match(rest, /([0-9]+<[^>]*>, )?"([^"\\]|\\.)*"/)) {
+                found = substr(rest, RSTART, RLENGTH)
                 rest = substr(rest, RSTART + RLENGTH)
+                folder = ""
+                if (found ~ /^[0-9]+</) {
+                    folder = found; sub(/^[0-9]+</, "", folder); sub(/>, .*/, "", folder)
+                    sub(/^[0-9]+<[^>]*>, /, "", found)
+                }
+                path = unquote(found)
+                paths[++n] = (folder != "" && path !~ /^\//) ? folder "/" path : path
             }
             if (n == 0) next
             if (call ~ /^(open|openat|openat2|creat)$/) {
@@ -48,7 +56,7 @@ changed_files() {
 
 run_traced() {
     local trace=$1
-    e2e_launch "$workdir" strace -qq -f -ff -o "$trace" -e trace="$calls" -e signal=none -- "$APP"
+    e2e_launch "$workdir" strace -qq -f -ff -y -o "$trace" -e trace="$calls" -e signal=none -- "$APP"
     e2e_wait_window
     "$XCLIENT" close "${E2E_WINDOW%% *}" || e2e_fail "could not send the close request"
     e2e_wait_exit 60

@@ -283,14 +283,16 @@ KeyReading OfWholeFile(std::string_view bytes)
     return reading;
 }
 
+// As the settings file is read: told its size, and the file taken before the section to append
+// is asked for, from the reader that goes on without the values.
 KeyReading OfKeyAlone(std::string_view bytes, std::size_t piece)
 {
-    RegFileReader reader(std::set<std::string>{std::string(kKey)});
+    RegFileReader reader(std::set<std::string>{std::string(kKey)}, bytes.size());
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         reader.Read(bytes.substr(at, piece));
     KeyReading reading;
+    const RegFile file = reader.TakeFile();
     reading.appended = reader.SectionToAppend(kKey);
-    const RegFile file = reader.Finish();
     reading.isRegistry = file.isRegistry;
     reading.hasKey = HasKey(file, kKey);
     if (const auto it = file.keys.find(FoldRegistryName(kKey)); it != file.keys.end())
@@ -397,6 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
         OneKeyCase{"CommentsAndJunk", kFive + "; [HKEY_CURRENT_USER\\x]\\\r\njunk\\\r\n" + kOurs},
         OneKeyCase{"LongValueOfAnotherKey", kFive + "[HKEY_CURRENT_USER\\A]\r\n\"Big\"=\"" +
                                                 std::string(100000, 'v') + "\"\r\n" + kOurs},
+        OneKeyCase{"ValueOfTheKeyLongerThanAMebibyte", kFive + kOurs + "\"Big\"=\"" +
+                                                           std::string(1500000, 'v') +
+                                                           "\\\"\"  \r\n\"S\"=\"1\""},
         OneKeyCase{"LastLineBlank", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n  \t"},
         OneKeyCase{"CrOnly", "REGEDIT4\r[HKEY_CURRENT_USER\\A]\r"},
         OneKeyCase{"Utf8ByteOrderMark", "\xEF\xBB\xBFREGEDIT4\n[HKEY_CURRENT_USER\\A]\n"}),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <malloc.h>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sys/mount.h>
@@ -31,6 +34,55 @@
 
 using namespace dunvari;
 using namespace std::string_literals;
+
+namespace {
+
+// The bytes held on the heap through operator new, now and at most since HeapPeak last began.
+std::atomic<std::size_t> g_heapNow{0};
+std::atomic<std::size_t> g_heapMost{0};
+
+// The most bytes held at once since construction, above what was held then.
+class HeapPeak
+{
+public:
+    HeapPeak() : m_start(g_heapNow.load()) { g_heapMost = m_start; }
+    std::size_t Bytes() const { return g_heapMost.load() - m_start; }
+
+private:
+    std::size_t m_start;
+};
+
+} // namespace
+
+// GCC takes the free below for one of a block that the replaced operator new did not allocate.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void *operator new(std::size_t size)
+{
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        throw std::bad_alloc();
+    const std::size_t now = g_heapNow += ::malloc_usable_size(block);
+    std::size_t most = g_heapMost.load();
+    while (now > most && !g_heapMost.compare_exchange_weak(most, now)) {
+    }
+    return block;
+}
+
+void operator delete(void *block) noexcept
+{
+    if (block)
+        g_heapNow -= ::malloc_usable_size(block);
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
+
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -49,6 +101,9 @@ public:
         int writes = 0;
         bool writable = true;
         bool appendFails = false;
+        // The error with which no write lease is granted, as for another user's file; 0 for the
+        // system's own answer.
+        int leaseError = 0;
     };
 
     explicit WatchedSteps(Watch &watch) : m_watch(watch) {}
@@ -71,6 +126,13 @@ public:
     bool MayWrite(const std::filesystem::path &path) const override
     {
         return m_watch.writable && WriteSteps::MayWrite(path);
+    }
+    bool Lease(int fd) const override
+    {
+        if (m_watch.leaseError == 0)
+            return WriteSteps::Lease(fd);
+        errno = m_watch.leaseError;
+        return false;
     }
 
 private:
@@ -684,6 +746,111 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
     [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
 
+struct NoLeaseCase
+{
+    const char *name;
+    int error;
+    const char *reason;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const NoLeaseCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NoLeaseTest : public RegFileRegistryTest, public ::testing::WithParamInterface<NoLeaseCase>
+{};
+
+// A shared settings file, another user's or one on a network file system, that another program
+// holds open to write while the program starts: nothing can tell, so the key is not added, the
+// other program keeps every byte, and standard error says so once.
+TEST_P(NoLeaseTest, KeyIsNotAddedAndTheWriterKeepsEveryByte)
+{
+    WriteBytes(file, kOthers);
+    watch.leaseError = GetParam().error;
+    const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    StandardErrorCapture capture(folder / "stderr.txt");
+    {
+        const auto registry = Registry();
+        EXPECT_FALSE(registry->CreateKey(kKey));
+        EXPECT_FALSE(registry->CreateKey(kKey));
+    }
+    const std::string theirs = "\"Later\"=\"theirs\"\r\n";
+    ASSERT_EQ(::write(writer, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+    ::close(writer);
+    EXPECT_EQ(ReadBytes(file), kOthers + theirs);
+    EXPECT_EQ(capture.Text(), "dunvari: settings file \"" + file.string() +
+                                  "\" read, the key not added: " + GetParam().reason +
+                                  ", so another program may be writing to it\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoLeaseTest,
+    ::testing::Values(NoLeaseCase{"AnotherUsersFile", EACCES,
+                                  "no write lease on another user's file"},
+                      NoLeaseCase{"FileSystemWithoutLeases", EINVAL,
+                                  "no write lease on its file system (Invalid argument)"}),
+    [](const ::testing::TestParamInfo<NoLeaseCase> &info) { return info.param.name; });
+
+struct StaleCase
+{
+    const char *name;
+    // The file's bytes, or none for no file.
+    std::optional<std::string> before;
+};
+
+// The row's name stands for it in test names, the same in every build.
+void PrintTo(const StaleCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StaleTemporaryTest : public RegFileRegistryTest,
+                           public ::testing::WithParamInterface<StaleCase>
+{};
+
+// Temporary files of writers that are gone: one of a process that ended, and one older than
+// the process that has its writer's id now. A live writer's and a file of another name stay.
+TEST_P(StaleTemporaryTest, IsRemovedAtTheNextStart)
+{
+    if (GetParam().before)
+        WriteBytes(file, *GetParam().before);
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    WriteBytes(TemporaryPathFor(file, ended), "ended");
+    // Process 1 runs since the system started, long after this file's time.
+    const std::filesystem::path reused = TemporaryPathFor(file, 1);
+    WriteBytes(reused, "reused");
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, reused.c_str(), longAgo, 0), 0);
+    // The process that started the tests is older than this file.
+    const std::string live = TemporaryPathFor(file, ::getppid()).filename().string();
+    WriteBytes(folder / live, "live");
+    WriteBytes(folder / ".registry.reg.notes", "mine");
+
+    RegFileRegistry(file).CreateKey(kKey);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::vector<std::string> kept{".registry.reg.notes", live, "registry.reg"};
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StaleTemporaryTest,
+                         ::testing::Values(StaleCase{"NoFile", std::nullopt},
+                                           StaleCase{"FileWithoutTheKey", kOthers},
+                                           StaleCase{"FileWithTheKey", std::string(kHeader)}),
+                         [](const ::testing::TestParamInfo<StaleCase> &info) {
+                             return info.param.name;
+                         });
+
 // The file list changes the working folder when the user enters a folder.
 TEST_F(RegFileRegistryTest, RelativeNameInTheEnvironmentKeepsTheFolderOfTheStart)
 {
@@ -974,6 +1141,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "ELF\x02\x01\x01\0\0\0\0\0",
                     12)),
     [](const auto &info) { return CaseName(info.index, {info.param}); });
+
+// A value far larger than the rest of the file is held once while the file is read and kept:
+// the line it comes in becomes the value, and nothing kept for adding a key copies it.
+TEST_F(RegFileRegistryTest, ALargeValueInTheKeyIsHeldOnce)
+{
+    constexpr std::size_t kSize = 8 << 20;
+    WriteKey("\"Big\"=\"" + std::string(kSize, 'v') + "\"\r\n");
+    const HeapPeak peak;
+    RegFileRegistry registry(file);
+    const auto key = registry.CreateKey(kKey);
+    ASSERT_TRUE(key);
+    const auto info = registry.QueryValue(*key, "Big");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size, kSize + 1);
+    EXPECT_LT(peak.Bytes(), kSize * 3 / 2) << "more than one copy of the value was held at once";
+}
 
 TEST_F(RegFileRegistryTest, AnOutsideChangeIsSeenAtTheNextRead)
 {
