@@ -1,6 +1,8 @@
+#include "application.h"
 #include "boxwatcher.h"
 #include "failurebox.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class FailureBoxTest : public QObject
@@ -57,6 +59,24 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, 1);
         QVERIFY(box.okButton);
+    }
+
+    // The platform may give message boxes a face of their own (Windows the user's message font);
+    // the box shows the window's.
+    void theBoxShowsTheWindowsFace()
+    {
+        const QFont platformFace(QStringLiteral("Dunvari Platform Face"), 12);
+        QApplication::setFont(platformFace, "QMessageBox");
+        // Setting the default face again forgets the faces given to classes.
+        const auto forget =
+            qScopeGuard([font = QApplication::font()] { QApplication::setFont(font); });
+        BoxWatcher watcher;
+        ShowFailureBox(QStringLiteral("File access denied"));
+        QCOMPARE(watcher.boxes.size(), 1);
+        const QFont face = Application::Face();
+        QVERIFY(face.family() != platformFace.family());
+        QCOMPARE(watcher.boxes.first().font.family(), face.family());
+        QCOMPARE(watcher.boxes.first().font.pointSize(), 8);
     }
 };
 

@@ -681,27 +681,23 @@ private slots:
         }
     }
 
-    // The platform may give item views and message boxes faces of their own (Windows takes them
-    // from the user's icon-title and message fonts); the lists, the drop-down lists, the labels
-    // and the failure box still show the window's face, family and size.
-    void everyControlAndTheFailureBoxShowTheWindowsFace_data() { RulesColumnOnly("window"); }
-    void everyControlAndTheFailureBoxShowTheWindowsFace()
+    // The platform may give item views a face of their own (Windows takes it from the user's
+    // icon-title font); the lists, the drop-down lists and the labels still show the window's
+    // face, family and size.
+    void everyControlShowsTheWindowsFace_data() { RulesColumnOnly("window"); }
+    void everyControlShowsTheWindowsFace()
     {
         QFETCH(Rules, rules);
         const QFont platformFace(QStringLiteral("Dunvari Platform Face"), 12);
         QApplication::setFont(platformFace, "QAbstractItemView");
-        QApplication::setFont(platformFace, "QMessageBox");
         // Setting the default face again forgets the faces given to classes.
         const auto forget =
             qScopeGuard([font = QApplication::font()] { QApplication::setFont(font); });
         Setup setup(rules);
-        setup.machine.Folder("locked");
-        setup.machine.Deny("locked", FakeFolderSystem::At::Entering);
-        BoxWatcher watcher;
         const auto owned = setup.Window();
         TfmMain &window = *owned;
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString family = window.font().family();
         QVERIFY(family != platformFace.family());
         QCOMPARE(window.font().pointSize(), 8);
@@ -712,13 +708,6 @@ private slots:
             QCOMPARE(control->font().family(), family);
             QCOMPARE(control->font().pointSize(), 8);
         }
-        const QModelIndexList found = window.lbFolders->model()->match(
-            window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        DoubleClickRow(window.lbFolders, found.first().row());
-        QCOMPARE(watcher.boxes.size(), 1);
-        QCOMPARE(watcher.boxes.first().font.family(), family);
-        QCOMPARE(watcher.boxes.first().font.pointSize(), 8);
     }
 
     void theSplitterSizesTheNavigator()
