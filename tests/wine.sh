@@ -27,9 +27,17 @@ wine_env() {
 # Where the Windows side sees a Linux path: Wine's drive Z: is the root.
 wine_path() { echo "Z:${1//\//\\}"; }
 
+# Wine's own faces (Tahoma, which its "MS Shell Dlg" stands for, among them) come with
+# fonts-wine, but this Wine does not load them from its data folder: without a copy in the
+# prefix, the window's face resolves to whatever other face the system has, a serif one here.
+DUNVARI_WINE_FONTS=${DUNVARI_WINE_FONTS:-/usr/share/wine/fonts}
+
 wine_boot() {
     wine_env "$1"
     "$DUNVARI_WINE" wineboot -i >/dev/null 2>&1
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    cp "$DUNVARI_WINE_FONTS"/*.ttf "$fonts/"
     # The offscreen test suites need no X server when Wine's own windows go nowhere.
     if [[ "${2:-}" == null ]]; then
         "$DUNVARI_WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
