@@ -72,78 +72,85 @@ void ReturnFreedMemory()
 
 // Sorting compares fixed-size pieces of the fold keys held in the sort entries, which settle
 // nearly every comparison without touching the names; only the entries whose pieces tie read
-// their names again, for the next piece.
-constexpr std::size_t kPiece = 12;
+// their names again, for the next piece. Twelve bytes an entry keep the sort's peak, the names
+// and their entries together, near the size of the names themselves.
+constexpr std::size_t kPiece = 8;
+
+// The text ends with this many zero bytes, so that a piece's bytes are read in one fixed-size
+// load whatever the length of the name.
+constexpr std::size_t kTextPadding = 16;
 
 struct Entry
 {
-    std::uint64_t high;
+    std::uint32_t high;
     std::uint32_t low;
-    std::uint32_t index;
+    std::uint32_t start;
 };
-static_assert(sizeof(Entry) == 16);
+static_assert(sizeof(Entry) == 12);
 
-// A lambda, unlike a function pointer, lets std::sort inline the comparison.
-constexpr auto kOrderedByPiece = [](const Entry &a, const Entry &b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-};
-
-bool SamePiece(const Entry &a, const Entry &b)
+std::uint64_t Key(const Entry &entry)
 {
-    return a.high == b.high && a.low == b.low;
+    return std::uint64_t{entry.high} << 32 | entry.low;
 }
 
-template <typename Word> Word BigEndian(const char *bytes)
+// A lambda, unlike a function pointer, lets std::sort inline the comparison.
+constexpr auto kOrderedByPiece = [](const Entry &a, const Entry &b) { return Key(a) < Key(b); };
+
+std::uint64_t BigEndian(const char *bytes)
 {
-    Word word;
+    std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) {
-        if constexpr (sizeof word == 8)
-            word = __builtin_bswap64(word);
-        else
-            word = __builtin_bswap32(word);
-    }
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
     return word;
 }
 
 // Bytes kPiece of the fold key of a name from byte `from` on, zero past its end. The key folds
 // a two-byte character as a whole and every other byte by itself, so a window that starts one
 // byte early on such a character, and takes one byte more at its end, folds as the name does.
-void PutPiece(std::string_view name, std::size_t from, Entry &entry)
+// The name is followed by a zero byte and the padding, and preceded by a zero byte or a name's
+// last byte, so the window is read whole from the byte before the piece, and the zero byte that
+// ends the name tells its length within the window.
+void PutPiece(const char *name, std::size_t from, Entry &entry)
 {
-    std::size_t begin = from;
-    if (from > 0 && from < name.size() && DecodeUtf8(name, from - 1).length == 2)
-        begin = from - 1;
-    const std::size_t end = std::min(name.size(), from + kPiece + 1);
     // The piece itself starts at window[1].
-    char window[16] = {};
-    if (begin < end) {
-        char *first = window + 1 - (from - begin);
-        std::memcpy(first, name.data() + begin, end - begin);
-        std::uint64_t words[2];
-        std::memcpy(words, window, sizeof words);
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t highs = 0x8080808080808080u;
-        if (((words[0] | words[1]) & highs) == 0) {
-            // Most names are ASCII: "A" to "Z" get 0x20, sixteen bytes in two steps.
-            for (std::uint64_t &word : words)
-                word |=
-                    (((word + (0x80 - 'A') * ones) & ~(word + (0x7F - 'Z') * ones)) & highs) >> 2;
-            std::memcpy(window, words, sizeof words);
-        } else {
-            FoldCaseInPlace(first, end - begin);
-        }
-        const std::size_t length = std::min(kPiece, name.size() - std::min(from, name.size()));
-        std::memset(window + 1 + length, 0, sizeof window - 1 - length);
+    char window[16];
+    std::memcpy(window, name + from - 1, sizeof window);
+    const void *zero = std::memchr(window + 1, 0, kPiece + 1);
+    const std::size_t left =
+        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - (window + 1))
+             : kPiece + 1;
+    if (left == 0) {
+        entry.high = entry.low = 0;
+        return;
     }
-    entry.high = BigEndian<std::uint64_t>(window + 1);
-    entry.low = BigEndian<std::uint32_t>(window + 9);
+    const bool early = from > 0 && DecodeUtf8(std::string_view(window, 1 + left), 0).length == 2;
+    if (!early)
+        window[0] = 0;
+    std::memset(window + 1 + left, 0, sizeof window - 1 - left);
+    std::uint64_t words[2];
+    std::memcpy(words, window, sizeof words);
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    if (((words[0] | words[1]) & highs) == 0) {
+        // Most names are ASCII: "A" to "Z" get 0x20, sixteen bytes in two steps.
+        for (std::uint64_t &word : words)
+            word |= (((word + (0x80 - 'A') * ones) & ~(word + (0x7F - 'Z') * ones)) & highs) >> 2;
+        std::memcpy(window, words, sizeof words);
+    } else {
+        FoldCaseInPlace(window + (early ? 0 : 1), left + (early ? 1 : 0));
+    }
+    const std::size_t length = std::min(kPiece, left);
+    std::memset(window + 1 + length, 0, sizeof window - 1 - length);
+    const std::uint64_t key = BigEndian(window + 1);
+    entry.high = static_cast<std::uint32_t>(key >> 32);
+    entry.low = static_cast<std::uint32_t>(key);
 }
 
 unsigned DigitOf(const Entry &entry, std::size_t byte)
 {
-    return byte < 8 ? static_cast<unsigned>(entry.high >> (56 - 8 * byte)) & 0xFFu
-                    : static_cast<unsigned>(entry.low >> (24 - 8 * (byte - 8))) & 0xFFu;
+    return byte < 4 ? static_cast<unsigned>(entry.high >> (24 - 8 * byte)) & 0xFFu
+                    : static_cast<unsigned>(entry.low >> (24 - 8 * (byte - 4))) & 0xFFu;
 }
 
 // Orders entries by their pieces one byte at a time, in place (an American flag sort): in a large
@@ -189,7 +196,7 @@ void SortByPiece(Entry *first, Entry *last, std::size_t byte)
 class Sorter
 {
 public:
-    Sorter(const char *text, const std::uint32_t *starts) : m_text(text), m_starts(starts) {}
+    explicit Sorter(const char *text) : m_text(text) {}
 
     // Entries whose keys agree in their first `depth` pieces, the next piece in place.
     void sort(Entry *first, Entry *last, std::size_t depth) const
@@ -197,7 +204,7 @@ public:
         SortByPiece(first, last, 0);
         while (first != last) {
             Entry *tied = first + 1;
-            while (tied != last && SamePiece(*first, *tied))
+            while (tied != last && Key(*first) == Key(*tied))
                 ++tied;
             if (tied - first > 1)
                 sortTies(first, tied, depth + 1);
@@ -206,38 +213,47 @@ public:
     }
 
 private:
-    std::string_view name(const Entry &entry) const
-    {
-        return {m_text + m_starts[entry.index], m_starts[entry.index + 1] - m_starts[entry.index]};
-    }
+    std::string_view name(const Entry &entry) const { return m_text + entry.start; }
 
     void sortTies(Entry *first, Entry *last, std::size_t depth) const
     {
-        // A name holds no zero byte, so one that ends within the compared pieces has the same
-        // key as every other that does: those come first, in the order of their bytes.
         const std::size_t compared = depth * kPiece;
-        Entry *longer =
-            std::partition(first, last, [&](const Entry &e) { return name(e).size() <= compared; });
+        // The tied entries share their last piece: when its last byte is zero, their names ended
+        // within it, and each gets an empty piece now.
+        const bool ended = (first->low & 0xFFu) == 0;
+        // One pass reads each name once for its next piece, with the names a few entries ahead
+        // already on their way from memory: the names lie in the order the folder gave them,
+        // not this one. A name that ends exactly at the compared pieces gets an empty piece too.
+        constexpr std::ptrdiff_t kAhead = 8;
+        for (Entry *e = first; e != last; ++e) {
+            if (ended) {
+                e->high = e->low = 0;
+                continue;
+            }
+            if (last - e > kAhead)
+                __builtin_prefetch(m_text + e[kAhead].start + compared - 1);
+            PutPiece(m_text + e->start, compared, *e);
+        }
+        // A name holds no zero byte, so those that ended have the same key as each other: they
+        // come first, in the order of their bytes.
+        Entry *longer = std::partition(first, last, [](const Entry &e) { return Key(e) == 0; });
         std::sort(first, longer, [&](const Entry &a, const Entry &b) {
             const int byName = name(a).compare(name(b));
-            return byName != 0 ? byName < 0 : a.index < b.index;
+            return byName != 0 ? byName < 0 : a.start < b.start;
         });
         if (last - longer < 2)
             return;
-        for (Entry *e = longer; e != last; ++e)
-            PutPiece(name(*e), compared, *e);
         sort(longer, last, depth);
     }
 
     const char *m_text;
-    const std::uint32_t *m_starts;
 };
 
 } // namespace
 
 NameList::NameList(NameList &&other) noexcept
-    : m_text(std::exchange(other.m_text, {})), m_starts(std::exchange(other.m_starts, {})),
-      m_order(std::exchange(other.m_order, {})), m_count(std::exchange(other.m_count, 0))
+    : m_text(std::exchange(other.m_text, {})), m_order(std::exchange(other.m_order, {})),
+      m_count(std::exchange(other.m_count, 0))
 {}
 
 NameList &NameList::operator=(NameList &&other) noexcept
@@ -245,7 +261,6 @@ NameList &NameList::operator=(NameList &&other) noexcept
     if (this != &other) {
         NameList old(std::move(*this));
         m_text = std::exchange(other.m_text, {});
-        m_starts = std::exchange(other.m_starts, {});
         m_order = std::exchange(other.m_order, {});
         m_count = std::exchange(other.m_count, 0);
     }
@@ -256,7 +271,6 @@ NameList::~NameList()
 {
     const bool large = m_count >= kLargeListing;
     Release(m_text);
-    Release(m_starts);
     Release(m_order);
     if (large)
         ReturnFreedMemory();
@@ -264,47 +278,45 @@ NameList::~NameList()
 
 void NameList::append(std::string_view name)
 {
-    if (m_text.size + name.size() > std::numeric_limits<std::uint32_t>::max() ||
-        m_count >= std::numeric_limits<std::uint32_t>::max() - 1)
+    if (m_text.size + name.size() + 1 + kTextPadding > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("Too many names");
-    if (m_starts.size == 0) {
-        const std::uint32_t zero = 0;
-        Append(m_starts, &zero, 1);
-    }
+    const char zero = 0;
+    if (m_text.size == 0)
+        Append(m_text, &zero, 1);
     Append(m_text, name.data(), name.size());
-    const auto end = static_cast<std::uint32_t>(m_text.size);
-    Append(m_starts, &end, 1);
+    Append(m_text, &zero, 1);
     ++m_count;
 }
 
 std::string_view NameList::at(std::size_t row) const
 {
-    const std::uint32_t index = m_order.data ? m_order.data[row] : static_cast<std::uint32_t>(row);
-    return {m_text.data + m_starts.data[index], m_starts.data[index + 1] - m_starts.data[index]};
+    return m_text.data + m_order.data[row];
 }
 
 void NameList::sort()
 {
     Release(m_order);
-    ShrinkToFit(m_text);
-    ShrinkToFit(m_starts);
-    if (m_count < 2)
+    if (m_count == 0)
         return;
+    Reallocate(m_text, m_text.size + kTextPadding);
+    std::memset(m_text.data + m_text.size, 0, kTextPadding);
     // Sized from the number of names, and afterwards shrunk in place to the order itself: the
     // order never needs memory of its own beside the entries.
     auto *entries = static_cast<Entry *>(std::malloc(m_count * sizeof(Entry)));
     if (entries == nullptr)
         throw std::bad_alloc();
-    for (std::uint32_t index = 0; index < m_count; ++index) {
-        entries[index].index = index;
-        PutPiece(at(index), 0, entries[index]);
+    std::size_t start = 1;
+    for (std::size_t index = 0; index < m_count; ++index) {
+        entries[index].start = static_cast<std::uint32_t>(start);
+        PutPiece(m_text.data + start, 0, entries[index]);
+        start += std::strlen(m_text.data + start) + 1;
     }
-    Sorter(m_text.data, m_starts.data).sort(entries, entries + m_count, 0);
+    Sorter(m_text.data).sort(entries, entries + m_count, 0);
     auto *bytes = reinterpret_cast<unsigned char *>(entries);
     for (std::size_t row = 0; row < m_count; ++row) {
         // Row r is written over bytes that belonged to entries before r, all read already.
-        const std::uint32_t index = entries[row].index;
-        std::memcpy(bytes + row * sizeof index, &index, sizeof index);
+        const std::uint32_t at = entries[row].start;
+        std::memcpy(bytes + row * sizeof at, &at, sizeof at);
     }
     m_order.data = static_cast<std::uint32_t *>(static_cast<void *>(entries));
     m_order.capacity = m_count * sizeof(Entry) / sizeof(std::uint32_t);
@@ -316,7 +328,7 @@ void NameList::sort()
 
 std::size_t NameList::bytes() const
 {
-    return m_text.capacity + (m_starts.capacity + m_order.capacity) * sizeof(std::uint32_t);
+    return m_text.capacity + m_order.capacity * sizeof(std::uint32_t);
 }
 
 } // namespace dunvari

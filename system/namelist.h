@@ -6,8 +6,9 @@
 
 namespace dunvari {
 
-// Names kept in one byte buffer and shown in the order of their fold keys: a few bytes per name
-// beyond its text, so that a folder of a million files stays small, at its peak as well.
+// Names kept in one byte buffer and shown in the order of their fold keys: five bytes per name
+// beyond its text, so that a folder of a million files stays small, at its peak as well. A name
+// holds no zero byte, as no folder system gives one.
 class NameList
 {
 public:
@@ -17,7 +18,8 @@ public:
     ~NameList();
 
     void append(std::string_view name);
-    // Orders the names alphabetically without regard to letter case, once, after the last append.
+    // Orders the names alphabetically without regard to letter case, once, after the last append;
+    // the rows can be read from then on.
     void sort();
 
     std::size_t size() const { return m_count; }
@@ -38,10 +40,10 @@ private:
         std::size_t capacity = 0;
     };
 
+    // A zero byte, then each name followed by one, so that a name's length needs no array of
+    // its own and every name can be read from the byte before it.
     Buffer<char> m_text;
-    // Where each name begins in the text, and one more entry for the end of the last.
-    Buffer<std::uint32_t> m_starts;
-    // Name indexes in display order; empty until sorted.
+    // Where each name begins in the text, in display order; empty until sorted.
     Buffer<std::uint32_t> m_order;
     std::size_t m_count = 0;
 };

@@ -86,6 +86,20 @@ void NameListTest::sortsInTheShownOrder_data()
                              "holiday photos 2024 - Beach.jpg",
                              "Holiday Photos 2024 - Beach.jpg (10)",
                              "holiday photos 2024 - beach.jpg (2)"};
+    QTest::newRow("ending where a sort piece ends") << QList<QByteArray>{
+        "ABCDEFGH",         "abcdefgh",          "abcdefgh0", "ABCDEFGHIJKLMNOP",
+        "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefgi"};
+    QTest::newRow("two-byte letter across a sort piece's end")
+        << QList<QByteArray>{"ABCDEFGHIJKLMNOж",
+                             "abcdefghijklmnoЖ",
+                             "abcdefghЖ",
+                             "abcdefg\xd0",
+                             "abcdefg\xd0"
+                             "A",
+                             "ABCDEFGЖ",
+                             "abcdefgж",
+                             "abcdefgЖz",
+                             "ABCDEFGЯ"};
     QTest::newRow("two-byte letter across the sort prefix")
         << QList<QByteArray>{"ABCDEFGHIJKLMNOPQRSTUVWѐ",
                              "abcdefghijklmnopqrstuvwЀx",
