@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kIndent = 10;
 
-// QListView has no indentation of its own; the depth of each entry shifts it right.
+// The list has no indentation of its own; the depth of each entry shifts it right.
 class IndentDelegate : public QStyledItemDelegate
 {
 public:
@@ -44,10 +44,9 @@ public:
 
 } // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget *parent) : QListView(parent)
+DirectoryListBox::DirectoryListBox(QWidget *parent) : UniformListView(parent)
 {
     setItemDelegate(new IndentDelegate(this));
-    setUniformItemSizes(true);
     setIconSize(kFolderPictureSize);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
@@ -100,7 +99,7 @@ void DirectoryListBox::setDirectory(const QString &path)
 
 void DirectoryListBox::showEvent(QShowEvent *event)
 {
-    QListView::showEvent(event);
+    UniformListView::showEvent(event);
     if (m_built)
         return;
     m_built = true;
@@ -132,7 +131,7 @@ void DirectoryListBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QListView::keyPressEvent(event);
+    UniformListView::keyPressEvent(event);
 }
 
 void DirectoryListBox::openEntry(const QModelIndex &index)

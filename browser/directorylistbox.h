@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "uniformlistview.h"
 
 namespace dunvari {
 
@@ -12,7 +12,7 @@ class NameList;
 
 // lbFolders: the path down to the current folder, then its subfolders; a double click or Enter
 // opens an entry. Starts in the working folder of the folder system it is given.
-class DirectoryListBox : public QListView
+class DirectoryListBox : public UniformListView
 {
     Q_OBJECT
 

@@ -11,10 +11,9 @@
 
 namespace dunvari {
 
-FileListBox::FileListBox(QWidget *parent) : QListView(parent), m_model(new NameListModel(this))
+FileListBox::FileListBox(QWidget *parent) : UniformListView(parent), m_model(new NameListModel(this))
 {
     setModel(m_model);
-    setUniformItemSizes(true);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -86,7 +85,7 @@ std::optional<NameList> FileListBox::takeSubfolders(const QString &path)
 
 void FileListBox::showEvent(QShowEvent *event)
 {
-    QListView::showEvent(event);
+    UniformListView::showEvent(event);
     if (m_created)
         return;
     try {
@@ -100,7 +99,7 @@ void FileListBox::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex before = currentIndex();
     const bool noneSelected = selectedRow() < 0;
-    QListView::keyPressEvent(event);
+    UniformListView::keyPressEvent(event);
     // After a listing the cursor may stand on an entry that is not selected; a cursor key that
     // cannot move it, as on a list of one, must still select it.
     const bool cursorKey = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
@@ -116,7 +115,7 @@ QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIn
 {
     // A file list always keeps its selected entry: no Ctrl+click or click beside the entries
     // takes it away.
-    const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags flags = UniformListView::selectionCommand(index, event);
     if (!index.isValid() ||
         flags.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::NoUpdate;

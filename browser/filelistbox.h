@@ -2,7 +2,7 @@
 
 #include "namelist.h"
 
-#include <QListView>
+#include "uniformlistview.h"
 
 #include <exception>
 #include <optional>
@@ -15,7 +15,7 @@ class NameListModel;
 
 // lbFiles: the sorted names of the folder's files that match the mask. Starts in the working
 // folder of the folder system it is given.
-class FileListBox : public QListView
+class FileListBox : public UniformListView
 {
     Q_OBJECT
 

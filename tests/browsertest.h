@@ -10,9 +10,9 @@
 #include "namelist.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
-#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +53,7 @@ inline QStringList InfoBar(const QString &speed, const QString &size, const QStr
 }
 
 // A click on a row of a list, as a user makes it.
-inline void ClickRow(QListView *list, int row, Qt::KeyboardModifiers modifiers = {})
+inline void ClickRow(QAbstractItemView *list, int row, Qt::KeyboardModifiers modifiers = {})
 {
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);
@@ -61,7 +61,7 @@ inline void ClickRow(QListView *list, int row, Qt::KeyboardModifiers modifiers =
                       list->visualRect(index).center());
 }
 
-inline void DoubleClickRow(QListView *list, int row)
+inline void DoubleClickRow(QAbstractItemView *list, int row)
 {
     const QModelIndex index = list->model()->index(row, 0);
     list->scrollTo(index);

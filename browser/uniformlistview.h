@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractItemView>
+
+namespace dunvari {
+
+// A list of one column whose entries are all as high as the first, the way a list box draws
+// them, scrolled an entry at a time. Where an entry stands follows from its row alone, so the
+// view keeps nothing per entry: a folder of a million files costs the list no memory and no
+// layout pass, where QListView keeps two numbers per entry and lays them all out before the
+// first paint. Entries are as wide as the view; a longer name is cut at its edge.
+class UniformListView : public QAbstractItemView
+{
+    Q_OBJECT
+
+public:
+    explicit UniformListView(QWidget *parent = nullptr);
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void reset() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void changeEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    int rowCount() const;
+    int rowHeight() const;
+    int topRow() const;
+    // Entries wholly in view, at least one.
+    int rowsInView() const;
+    QRect rowRect(int row) const;
+    QModelIndex indexOfRow(int row) const;
+
+    // The first entry's height, found when first needed after a change of model or face.
+    mutable int m_rowHeight = 0;
+    QPersistentModelIndex m_hover;
+};
+
+} // namespace dunvari
