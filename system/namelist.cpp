@@ -36,11 +36,17 @@ template <typename Buffer> void Reallocate(Buffer &buffer, std::size_t capacity)
     buffer.capacity = capacity;
 }
 
-template <typename Buffer, typename T>
-void Append(Buffer &buffer, const T *values, std::size_t count)
+// Room for count more values.
+template <typename Buffer> void Reserve(Buffer &buffer, std::size_t count)
 {
     if (buffer.size + count > buffer.capacity)
         Reallocate(buffer, std::max({buffer.size + count, buffer.capacity * 2, std::size_t{64}}));
+}
+
+template <typename Buffer, typename T>
+void Append(Buffer &buffer, const T *values, std::size_t count)
+{
+    Reserve(buffer, count);
     if (count != 0)
         std::memcpy(buffer.data + buffer.size, values, count * sizeof(T));
     buffer.size += count;
@@ -105,6 +111,30 @@ std::uint64_t BigEndian(const char *bytes)
     return word;
 }
 
+// How many of the bytes of a piece and the one after it come before a zero byte; sixteen bytes
+// from `piece` on are read.
+std::size_t BytesBeforeZero(const char *piece)
+{
+    constexpr std::size_t kLooked = kPiece + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A word's lowest zero byte sets the lowest bit of this mask; bytes above it may set
+        // others. A library call for nine bytes would cost more than the piece itself.
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        std::uint64_t words[2];
+        std::memcpy(words, piece, sizeof words);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::uint64_t zeros = (words[i] - ones) & ~words[i] & highs;
+            if (zeros != 0)
+                return std::min(kLooked, 8 * i + std::countr_zero(zeros) / 8);
+        }
+        return kLooked;
+    } else {
+        const void *zero = std::memchr(piece, 0, kLooked);
+        return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - piece) : kLooked;
+    }
+}
+
 // Bytes kPiece of the fold key of a name from byte `from` on, zero past its end. The key folds
 // a two-byte character as a whole and every other byte by itself, so a window that starts one
 // byte early on such a character, and takes one byte more at its end, folds as the name does.
@@ -116,10 +146,7 @@ void PutPiece(const char *name, std::size_t from, Entry &entry)
     // The piece itself starts at window[1].
     char window[16];
     std::memcpy(window, name + from - 1, sizeof window);
-    const void *zero = std::memchr(window + 1, 0, kPiece + 1);
-    const std::size_t left =
-        zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - (window + 1))
-             : kPiece + 1;
+    const std::size_t left = BytesBeforeZero(name + from);
     if (left == 0) {
         entry.high = entry.low = 0;
         return;
@@ -196,7 +223,7 @@ void SortByPiece(Entry *first, Entry *last, std::size_t byte)
 class Sorter
 {
 public:
-    explicit Sorter(const char *text) : m_text(text) {}
+    Sorter(const char *text, const Entry *end) : m_text(text), m_end(end) {}
 
     // Entries whose keys agree in their first `depth` pieces, the next piece in place.
     void sort(Entry *first, Entry *last, std::size_t depth) const
@@ -221,17 +248,22 @@ private:
         // The tied entries share their last piece: when its last byte is zero, their names ended
         // within it, and each gets an empty piece now.
         const bool ended = (first->low & 0xFFu) == 0;
-        // One pass reads each name once for its next piece, with the names a few entries ahead
-        // already on their way from memory: the names lie in the order the folder gave them,
-        // not this one. A name that ends exactly at the compared pieces gets an empty piece too.
-        constexpr std::ptrdiff_t kAhead = 8;
+        // One pass reads each name once for its next piece, with the names some entries ahead,
+        // in this group or the next ones, already on their way from memory: the names lie in the
+        // order the folder gave them, not this one. A name that ends exactly at the compared
+        // pieces gets an empty piece too.
+        constexpr std::ptrdiff_t kAhead = 16;
         for (Entry *e = first; e != last; ++e) {
             if (ended) {
                 e->high = e->low = 0;
                 continue;
             }
-            if (last - e > kAhead)
-                __builtin_prefetch(m_text + e[kAhead].start + compared - 1);
+            if (m_end - e > kAhead) {
+                // The piece's window may reach into the next cache line.
+                const char *ahead = m_text + e[kAhead].start + compared - 1;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 15);
+            }
             PutPiece(m_text + e->start, compared, *e);
         }
         // A name holds no zero byte, so those that ended have the same key as each other: they
@@ -247,6 +279,7 @@ private:
     }
 
     const char *m_text;
+    const Entry *m_end;
 };
 
 } // namespace
@@ -283,8 +316,12 @@ void NameList::append(std::string_view name)
     const char zero = 0;
     if (m_text.size == 0)
         Append(m_text, &zero, 1);
-    Append(m_text, name.data(), name.size());
-    Append(m_text, &zero, 1);
+    // The name and its zero byte in one copy: most names are shorter than a word or two.
+    Reserve(m_text, name.size() + 1);
+    char *at = m_text.data + m_text.size;
+    std::memcpy(at, name.data(), name.size());
+    at[name.size()] = 0;
+    m_text.size += name.size() + 1;
     ++m_count;
 }
 
@@ -311,7 +348,7 @@ void NameList::sort()
         PutPiece(m_text.data + start, 0, entries[index]);
         start += std::strlen(m_text.data + start) + 1;
     }
-    Sorter(m_text.data).sort(entries, entries + m_count, 0);
+    Sorter(m_text.data, entries + m_count).sort(entries, entries + m_count, 0);
     auto *bytes = reinterpret_cast<unsigned char *>(entries);
     for (std::size_t row = 0; row < m_count; ++row) {
         // Row r is written over bytes that belonged to entries before r, all read already.
