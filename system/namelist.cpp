@@ -16,6 +16,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace dunvari {
 
@@ -64,6 +68,31 @@ template <typename Buffer> void Release(Buffer &buffer)
     buffer = {};
 }
 
+// Most names are shorter than two words: copied inline, as two words that may overlap, they cost
+// less than a library call each.
+void CopyName(char *to, std::string_view name)
+{
+    const char *from = name.data();
+    const std::size_t size = name.size();
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else {
+        std::memcpy(to, from, size);
+    }
+}
+
 // Below this many names, what a listing frees is too little to hand back.
 constexpr std::size_t kLargeListing = 65536;
 
@@ -75,6 +104,30 @@ void ReturnFreedMemory()
     ::malloc_trim(0);
 #endif
 }
+
+// Asks for the pages of bytes that are about to be written in one call, where the system can:
+// each page the program first writes to otherwise costs a fault of its own, which takes longer
+// than filling the page, most of all in a virtual machine.
+void PrepareForWriting(void *data, std::size_t bytes)
+{
+#ifdef __linux__
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14; older ones refuse it, which costs nothing
+#endif
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::getpagesize());
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    if (begin < end)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// The text's pages are asked for this many bytes ahead of the names, so that what is resident
+// but not yet written stays small.
+constexpr std::size_t kTextAhead = 256 * 1024;
 
 // Sorting compares fixed-size pieces of the fold keys held in the sort entries, which settle
 // nearly every comparison without touching the names; only the entries whose pieces tie read
@@ -102,37 +155,41 @@ std::uint64_t Key(const Entry &entry)
 // A lambda, unlike a function pointer, lets std::sort inline the comparison.
 constexpr auto kOrderedByPiece = [](const Entry &a, const Entry &b) { return Key(a) < Key(b); };
 
-std::uint64_t BigEndian(const char *bytes)
+// The pieces are worked on as two words read straight from the text, byte i of the window at
+// bits 8i and up, as the targets' byte order has it.
+static_assert(std::endian::native == std::endian::little, "pieces assume little-endian words");
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+// The low `count` bytes of a word, count from 0 to 8.
+constexpr std::uint64_t LowBytes(std::size_t count)
 {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    return word;
+    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// Keeps the first `count` bytes of the sixteen, count from 0 to 16.
+void KeepBytes(std::uint64_t (&words)[2], std::size_t count)
+{
+    words[0] &= LowBytes(count);
+    words[1] &= count <= 8 ? 0 : LowBytes(count - 8);
 }
 
 // How many of the bytes of a piece and the one after it come before a zero byte; sixteen bytes
-// from `piece` on are read.
+// from `piece` on are read. A library call for nine bytes would cost more than the piece itself.
 std::size_t BytesBeforeZero(const char *piece)
 {
     constexpr std::size_t kLooked = kPiece + 1;
-    if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t words[2];
+    std::memcpy(words, piece, sizeof words);
+    for (std::size_t i = 0; i < 2; ++i) {
         // A word's lowest zero byte sets the lowest bit of this mask; bytes above it may set
-        // others. A library call for nine bytes would cost more than the piece itself.
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t highs = 0x8080808080808080u;
-        std::uint64_t words[2];
-        std::memcpy(words, piece, sizeof words);
-        for (std::size_t i = 0; i < 2; ++i) {
-            const std::uint64_t zeros = (words[i] - ones) & ~words[i] & highs;
-            if (zeros != 0)
-                return std::min(kLooked, 8 * i + std::countr_zero(zeros) / 8);
-        }
-        return kLooked;
-    } else {
-        const void *zero = std::memchr(piece, 0, kLooked);
-        return zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - piece) : kLooked;
+        // others.
+        const std::uint64_t zeros = (words[i] - kOnes) & ~words[i] & kHighs;
+        if (zeros != 0)
+            return std::min(kLooked, 8 * i + std::countr_zero(zeros) / 8);
     }
+    return kLooked;
 }
 
 // Bytes kPiece of the fold key of a name from byte `from` on, zero past its end. The key folds
@@ -143,33 +200,32 @@ std::size_t BytesBeforeZero(const char *piece)
 // ends the name tells its length within the window.
 void PutPiece(const char *name, std::size_t from, Entry &entry)
 {
-    // The piece itself starts at window[1].
-    char window[16];
-    std::memcpy(window, name + from - 1, sizeof window);
     const std::size_t left = BytesBeforeZero(name + from);
     if (left == 0) {
         entry.high = entry.low = 0;
         return;
     }
-    const bool early = from > 0 && DecodeUtf8(std::string_view(window, 1 + left), 0).length == 2;
-    if (!early)
-        window[0] = 0;
-    std::memset(window + 1 + left, 0, sizeof window - 1 - left);
+    // The window; the piece itself starts at its byte 1.
     std::uint64_t words[2];
-    std::memcpy(words, window, sizeof words);
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    if (((words[0] | words[1]) & highs) == 0) {
+    std::memcpy(words, name + from - 1, sizeof words);
+    const char pair[2] = {static_cast<char>(words[0]), static_cast<char>(words[0] >> 8)};
+    const bool early = from > 0 && DecodeUtf8(std::string_view(pair, 2), 0).length == 2;
+    KeepBytes(words, 1 + left);
+    if (!early)
+        words[0] &= ~std::uint64_t{0xFF};
+    if (((words[0] | words[1]) & kHighs) == 0) {
         // Most names are ASCII: "A" to "Z" get 0x20, sixteen bytes in two steps.
         for (std::uint64_t &word : words)
-            word |= (((word + (0x80 - 'A') * ones) & ~(word + (0x7F - 'Z') * ones)) & highs) >> 2;
-        std::memcpy(window, words, sizeof words);
+            word |=
+                (((word + (0x80 - 'A') * kOnes) & ~(word + (0x7F - 'Z') * kOnes)) & kHighs) >> 2;
     } else {
+        char window[16];
+        std::memcpy(window, words, sizeof window);
         FoldCaseInPlace(window + (early ? 0 : 1), left + (early ? 1 : 0));
+        std::memcpy(words, window, sizeof window);
     }
-    const std::size_t length = std::min(kPiece, left);
-    std::memset(window + 1 + length, 0, sizeof window - 1 - length);
-    const std::uint64_t key = BigEndian(window + 1);
+    KeepBytes(words, 1 + std::min(kPiece, left));
+    const std::uint64_t key = __builtin_bswap64(words[0] >> 8 | words[1] << 56);
     entry.high = static_cast<std::uint32_t>(key >> 32);
     entry.low = static_cast<std::uint32_t>(key);
 }
@@ -286,7 +342,8 @@ private:
 
 NameList::NameList(NameList &&other) noexcept
     : m_text(std::exchange(other.m_text, {})), m_order(std::exchange(other.m_order, {})),
-      m_count(std::exchange(other.m_count, 0))
+      m_count(std::exchange(other.m_count, 0)),
+      m_textPrepared(std::exchange(other.m_textPrepared, 0))
 {}
 
 NameList &NameList::operator=(NameList &&other) noexcept
@@ -296,6 +353,7 @@ NameList &NameList::operator=(NameList &&other) noexcept
         m_text = std::exchange(other.m_text, {});
         m_order = std::exchange(other.m_order, {});
         m_count = std::exchange(other.m_count, 0);
+        m_textPrepared = std::exchange(other.m_textPrepared, 0);
     }
     return *this;
 }
@@ -316,10 +374,14 @@ void NameList::append(std::string_view name)
     const char zero = 0;
     if (m_text.size == 0)
         Append(m_text, &zero, 1);
-    // The name and its zero byte in one copy: most names are shorter than a word or two.
     Reserve(m_text, name.size() + 1);
+    if (m_text.size + name.size() + 1 > m_textPrepared) {
+        m_textPrepared = std::min(m_text.capacity, m_text.size + kTextAhead);
+        if (m_text.capacity >= kTextAhead)
+            PrepareForWriting(m_text.data + m_text.size, m_textPrepared - m_text.size);
+    }
     char *at = m_text.data + m_text.size;
-    std::memcpy(at, name.data(), name.size());
+    CopyName(at, name);
     at[name.size()] = 0;
     m_text.size += name.size() + 1;
     ++m_count;
@@ -342,6 +404,8 @@ void NameList::sort()
     auto *entries = static_cast<Entry *>(std::malloc(m_count * sizeof(Entry)));
     if (entries == nullptr)
         throw std::bad_alloc();
+    if (m_count >= kLargeListing)
+        PrepareForWriting(entries, m_count * sizeof(Entry));
     std::size_t start = 1;
     for (std::size_t index = 0; index < m_count; ++index) {
         entries[index].start = static_cast<std::uint32_t>(start);

@@ -46,6 +46,8 @@ private:
     // Where each name begins in the text, in display order; empty until sorted.
     Buffer<std::uint32_t> m_order;
     std::size_t m_count = 0;
+    // How much of the text's room has its pages already.
+    std::size_t m_textPrepared = 0;
 };
 
 } // namespace dunvari
