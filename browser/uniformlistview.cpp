@@ -203,6 +203,14 @@ QRegion UniformListView::visualRegionForSelection(const QItemSelection &selectio
     return region;
 }
 
+void UniformListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QAbstractItemView::initViewItemOption(option);
+    // A list box highlights its whole entry, as Qt's own list does; Windows' style would
+    // otherwise highlight the text alone.
+    option->showDecorationSelected = true;
+}
+
 bool UniformListView::viewportEvent(QEvent *event)
 {
     // The style may draw the entry under the mouse in a look of its own.
