@@ -28,9 +28,9 @@ protected:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    OneLabelWindow window(QStringLiteral(
-        "Все файлы (*.*)   Килобайты   28800 бод\n"
-        " Скорость: 28800 бод, размер:  ---  время загрузки:  --- "));
+    OneLabelWindow window(
+        QStringLiteral("Все файлы (*.*)   Килобайты   28800 бод\n"
+                       " Скорость: 28800 бод, размер:  ---  время загрузки:  --- "));
     window.setWindowTitle(QStringLiteral("One label"));
     window.setGeometry(190, 152, 572, 173);
     window.show();

@@ -53,8 +53,7 @@ DirectoryListBox::DirectoryListBox(QWidget *parent) : UniformListView(parent)
     connect(this, &QAbstractItemView::doubleClicked, this, &DirectoryListBox::openEntry);
 }
 
-DirectoryListBox::DirectoryListBox(FolderSystem &system, QWidget *parent)
-    : DirectoryListBox(parent)
+DirectoryListBox::DirectoryListBox(FolderSystem &system, QWidget *parent) : DirectoryListBox(parent)
 {
     setFolderSystem(system);
 }

@@ -11,7 +11,8 @@
 
 namespace dunvari {
 
-FileListBox::FileListBox(QWidget *parent) : UniformListView(parent), m_model(new NameListModel(this))
+FileListBox::FileListBox(QWidget *parent)
+    : UniformListView(parent), m_model(new NameListModel(this))
 {
     setModel(m_model);
     setEditTriggers(NoEditTriggers);
@@ -115,7 +116,8 @@ QItemSelectionModel::SelectionFlags FileListBox::selectionCommand(const QModelIn
 {
     // A file list always keeps its selected entry: no Ctrl+click or click beside the entries
     // takes it away.
-    const QItemSelectionModel::SelectionFlags flags = UniformListView::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags flags =
+        UniformListView::selectionCommand(index, event);
     if (!index.isValid() ||
         flags.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::NoUpdate;
