@@ -68,29 +68,26 @@ template <typename Buffer> void Release(Buffer &buffer)
     buffer = {};
 }
 
-// Most names are shorter than two words: copied inline, as two words that may overlap, they cost
-// less than a library call each.
+// Copies from one to two words' worth of bytes as two words that may overlap.
+template <typename Word> void CopyAsTwoWords(char *to, const char *from, std::size_t size)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+// Most names are shorter than two words: copied inline they cost less than a library call each.
 void CopyName(char *to, std::string_view name)
 {
-    const char *from = name.data();
-    const std::size_t size = name.size();
-    if (size >= 8 && size <= 16) {
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
-    } else if (size >= 4 && size < 8) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
-    } else {
-        std::memcpy(to, from, size);
-    }
+    if (name.size() >= 8 && name.size() <= 16)
+        CopyAsTwoWords<std::uint64_t>(to, name.data(), name.size());
+    else if (name.size() >= 4 && name.size() < 8)
+        CopyAsTwoWords<std::uint32_t>(to, name.data(), name.size());
+    else
+        std::memcpy(to, name.data(), name.size());
 }
 
 // Below this many names, what a listing frees is too little to hand back.

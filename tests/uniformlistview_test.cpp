@@ -36,6 +36,20 @@ private:
 
 constexpr int kMillion = 1'000'000;
 
+// A list of one entry at a time, at about the size of the window's file list, shown.
+struct ShownList
+{
+    explicit ShownList(QAbstractItemModel &model)
+    {
+        view.setSelectionMode(QAbstractItemView::SingleSelection);
+        view.resize(200, 130);
+        view.setModel(&model);
+        view.show();
+    }
+
+    UniformListView view;
+};
+
 int RowHeight(const UniformListView &view)
 {
     return view.visualRect(view.model()->index(0, 0)).height();
@@ -65,10 +79,8 @@ private slots:
 void UniformListViewTest::entriesStandInRowsOfTheFirstEntrysHeight()
 {
     CountModel model(kMillion);
-    UniformListView view;
-    view.resize(200, 130);
-    view.setModel(&model);
-    view.show();
+    ShownList shown(model);
+    UniformListView &view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
     QStyleOptionViewItem option;
@@ -95,10 +107,8 @@ void UniformListViewTest::theScrollRangeEndsWithTheLastEntryInView()
 {
     for (const int rows : {0, 3, kMillion}) {
         CountModel model(rows);
-        UniformListView view;
-        view.resize(200, 130);
-        view.setModel(&model);
-        view.show();
+        ShownList shown(model);
+        UniformListView &view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QScrollBar *bar = view.verticalScrollBar();
         const int inView = view.viewport()->height() / std::max(1, RowHeight(view));
@@ -138,11 +148,8 @@ void UniformListViewTest::keysMoveTheCurrentEntry()
     QFETCH(int, to);
     QFETCH(int, pages);
     CountModel model(kMillion);
-    UniformListView view;
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
-    view.resize(200, 130);
-    view.setModel(&model);
-    view.show();
+    ShownList shown(model);
+    UniformListView &view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const auto row = [&](int given) { return given < 0 ? kMillion + given : given; };
     view.setCurrentIndex(model.index(row(from), 0));
@@ -157,11 +164,8 @@ void UniformListViewTest::keysMoveTheCurrentEntry()
 void UniformListViewTest::aClickSelectsTheEntryUnderTheMouse()
 {
     CountModel model(kMillion);
-    UniformListView view;
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
-    view.resize(200, 130);
-    view.setModel(&model);
-    view.show();
+    ShownList shown(model);
+    UniformListView &view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     for (const int row : {3, 654'321, 2}) {
         ClickRow(&view, row);
@@ -181,10 +185,8 @@ void UniformListViewTest::rowsAddedOrTakenAwayChangeTheRange()
     for (int i = 0; i < 40; ++i)
         names << QStringLiteral("name %1").arg(i);
     QStringListModel model(names);
-    UniformListView view;
-    view.resize(200, 130);
-    view.setModel(&model);
-    view.show();
+    ShownList shown(model);
+    UniformListView &view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const int inView = RowsInView(view);
     QScrollBar *bar = view.verticalScrollBar();
@@ -199,25 +201,22 @@ void UniformListViewTest::rowsAddedOrTakenAwayChangeTheRange()
 void UniformListViewTest::theSelectedEntryIsDrawnHighlighted()
 {
     CountModel model(kMillion);
-    UniformListView view;
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
-    view.resize(200, 130);
-    view.setModel(&model);
-    view.show();
+    ShownList shown(model);
+    UniformListView &view = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const int row = 777'777;
     ClickRow(&view, row);
     const QRect rect = view.visualRect(model.index(row, 0));
-    const QImage shown = view.viewport()->grab().toImage();
+    const QImage drawn = view.viewport()->grab().toImage();
     // A point of the entry's right end, beyond its text, shows the highlight, which the style
     // may shade a little; the entry above it shows the list's background.
     const QColor highlight = view.palette().color(QPalette::Highlight);
-    const QColor selected = shown.pixelColor(rect.right() - 3, rect.center().y());
+    const QColor selected = drawn.pixelColor(rect.right() - 3, rect.center().y());
     const auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
     QVERIFY2(near(selected.red(), highlight.red()) && near(selected.green(), highlight.green()) &&
                  near(selected.blue(), highlight.blue()),
              qPrintable(selected.name() + " for " + highlight.name()));
-    QCOMPARE(shown.pixelColor(rect.right() - 3, rect.center().y() - rect.height()),
+    QCOMPARE(drawn.pixelColor(rect.right() - 3, rect.center().y() - rect.height()),
              view.palette().color(QPalette::Base));
 }
 
