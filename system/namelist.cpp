@@ -47,15 +47,6 @@ template <typename Buffer> void Reserve(Buffer &buffer, std::size_t count)
         Reallocate(buffer, std::max({buffer.size + count, buffer.capacity * 2, std::size_t{64}}));
 }
 
-template <typename Buffer, typename T>
-void Append(Buffer &buffer, const T *values, std::size_t count)
-{
-    Reserve(buffer, count);
-    if (count != 0)
-        std::memcpy(buffer.data + buffer.size, values, count * sizeof(T));
-    buffer.size += count;
-}
-
 template <typename Buffer> void ShrinkToFit(Buffer &buffer)
 {
     if (buffer.size != buffer.capacity)
@@ -368,10 +359,11 @@ void NameList::append(std::string_view name)
 {
     if (m_text.size + name.size() + 1 + kTextPadding > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("Too many names");
-    const char zero = 0;
-    if (m_text.size == 0)
-        Append(m_text, &zero, 1);
-    Reserve(m_text, name.size() + 1);
+    // The zero byte before the first name.
+    const std::size_t leading = m_text.size == 0 ? 1 : 0;
+    Reserve(m_text, leading + name.size() + 1);
+    if (leading != 0)
+        m_text.data[m_text.size++] = 0;
     if (m_text.size + name.size() + 1 > m_textPrepared) {
         m_textPrepared = std::min(m_text.capacity, m_text.size + kTextAhead);
         if (m_text.capacity >= kTextAhead)

@@ -4,13 +4,23 @@
 
 namespace dunvari {
 
-std::string JoinLinuxPath(std::string_view folder, std::string_view name)
+namespace {
+
+// The folder, its separator unless it ends with one, then the name.
+std::string JoinWith(char separator, std::string_view folder, std::string_view name)
 {
     std::string path(folder);
-    if (!path.ends_with('/'))
-        path += '/';
+    if (!path.ends_with(separator))
+        path += separator;
     path += name;
     return path;
+}
+
+} // namespace
+
+std::string JoinLinuxPath(std::string_view folder, std::string_view name)
+{
+    return JoinWith('/', folder, name);
 }
 
 std::vector<std::string> LinuxPathEntries(std::string_view path)
@@ -52,11 +62,7 @@ SearchPlace LinuxSearchPlace(std::string_view path)
 
 std::string JoinWindowsPath(std::string_view folder, std::string_view name)
 {
-    std::string path(folder);
-    if (!path.ends_with('\\'))
-        path += '\\';
-    path += name;
-    return path;
+    return JoinWith('\\', folder, name);
 }
 
 std::string WindowsPathRoot(std::string_view path)
