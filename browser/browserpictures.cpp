@@ -1,16 +1,13 @@
 #include "browserpictures.h"
 
+#include "rawpicture.h"
+
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmap>
 
 #include <array>
-
-// Resources of a static library must be registered by hand, and outside any namespace.
-static void InitBrowserResources()
-{
-    Q_INIT_RESOURCE(browserpictures);
-}
+#include <string>
 
 namespace dunvari {
 
@@ -33,14 +30,25 @@ constexpr std::array<PictureSource, 8> kSources{{
     {"folder", "closedfolder"},
 }};
 
+QPixmap BuiltInPixmap(const std::string &name)
+{
+    for (const RawPicture &picture : BrowserPictureData()) {
+        if (name == picture.name) {
+            return QPixmap::fromImage(QImage(picture.rgba, picture.width, picture.height,
+                                             picture.width * 4, QImage::Format_RGBA8888));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QIcon IconFromPngFiles(const QStringList &files)
 {
     QIcon icon;
     for (const QString &file : files) {
-        // Told the format and forbidden to guess, the reader asks no image format plugin, which
-        // it would otherwise load, every one, to learn whether one of them reads PNG itself.
+        // Told the format and forbidden to guess, the reader loads no image format plugin, which
+        // it would otherwise do, every one, to learn whether one of them reads PNG itself.
         QImageReader reader(file, "png");
         reader.setAutoDetectImageFormat(false);
         const QImage image = reader.read();
@@ -52,15 +60,11 @@ QIcon IconFromPngFiles(const QStringList &files)
 
 QIcon PictureFor(BrowserPicture picture)
 {
-    static const bool registered = (InitBrowserResources(), true);
-    Q_UNUSED(registered);
     const PictureSource &source = kSources[static_cast<std::size_t>(picture)];
-    const QString file = QStringLiteral(":/icons/%1").arg(QLatin1String(source.fallback));
-    QStringList files{file + QStringLiteral(".png")};
+    QIcon fallback(BuiltInPixmap(source.fallback));
     // The twice-as-large picture only where a screen would use it.
     if (qApp->devicePixelRatio() > 1)
-        files.append(file + QStringLiteral("@2x.png"));
-    const QIcon fallback = IconFromPngFiles(files);
+        fallback.addPixmap(BuiltInPixmap(source.fallback + std::string("@2x")));
     // Without a theme of the user's own, Qt falls back to hicolor, which holds programs' icons and
     // none of these; asking it would parse its whole index on every start for nothing.
     const QString theme = QIcon::themeName();

@@ -1,6 +1,7 @@
 # The pictures are drawn as SVG under resources/ and go into the program as PNG files rendered at
 # build time at the sizes it shows them, so that no SVG renderer is loaded at start.
 find_program(DUNVARI_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(DUNVARI_PNGTOPAM pngtopam REQUIRED)
 
 # dunvari_add_pictures(TARGET NAME PICTURE...): each PICTURE is "SVG:WIDTHxHEIGHT:PNG", the SVG
 # under resources/, the size in pixels and the PNG's name under :/icons. The resources are
@@ -29,4 +30,42 @@ function(dunvari_add_pictures target name)
   qt_add_resources(sources "${folder}.qrc")
   set_source_files_properties(${sources} PROPERTIES SKIP_AUTOGEN ON)
   target_sources(${target} PRIVATE ${sources})
+endfunction()
+
+# dunvari_add_raw_pictures(TARGET FUNCTION PICTURE...): each PICTURE is "SVG:WIDTHxHEIGHT:NAME".
+# They go into the program as straight RGBA bytes that dunvari::FUNCTION() hands out (see
+# rawpicture.h): the pictures the window shows at its first paint need no image reader, whose
+# first use scans every image format plugin.
+function(dunvari_add_raw_pictures target function)
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${function}")
+  set(pictures)
+  set(pams)
+  foreach(picture IN LISTS ARGN)
+    string(REPLACE ":" ";" parts "${picture}")
+    list(GET parts 0 svg)
+    list(GET parts 1 size)
+    list(GET parts 2 name)
+    string(REPLACE "x" ";" size "${size}")
+    list(GET size 0 width)
+    list(GET size 1 height)
+    set(pam "${folder}/${name}.pam")
+    add_custom_command(OUTPUT "${pam}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+      COMMAND "${DUNVARI_RSVG_CONVERT}" --width ${width} --height ${height}
+              --output "${folder}/${name}.png" "${PROJECT_SOURCE_DIR}/resources/${svg}"
+      COMMAND sh -c "\"$1\" -alphapam \"$2\" > \"$3\"" pngtopam
+              "${DUNVARI_PNGTOPAM}" "${folder}/${name}.png" "${pam}"
+      DEPENDS "${PROJECT_SOURCE_DIR}/resources/${svg}"
+      VERBATIM)
+    list(APPEND pictures "${name}:${width}:${height}:${pam}")
+    list(APPEND pams "${pam}")
+  endforeach()
+  list(JOIN pictures "|" pictures)
+  add_custom_command(OUTPUT "${folder}.cpp"
+    COMMAND "${CMAKE_COMMAND}" -DOUTPUT=${folder}.cpp -DFUNCTION=${function}
+            "-DPICTURES=${pictures}" -P "${PROJECT_SOURCE_DIR}/cmake/rawpictures.cmake"
+    DEPENDS ${pams} "${PROJECT_SOURCE_DIR}/cmake/rawpictures.cmake"
+    VERBATIM)
+  set_source_files_properties("${folder}.cpp" PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${target} PRIVATE "${folder}.cpp")
 endfunction()

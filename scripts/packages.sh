@@ -4,7 +4,7 @@
 # Building the program, and what it loads at run time.
 build_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libqt6svg6 fonts-dejavu-core librsvg2-bin
+    qt6-base-dev libgl-dev libqt6svg6 fonts-dejavu-core librsvg2-bin netpbm
 )
 # Building and running the tests and benchmarks. The end-to-end tests give the program a session
 # bus of their own (dbus-daemon); dbus-x11 and at-spi2-core are there so that CI proves the tests
@@ -25,7 +25,7 @@ wine_test_packages=(
 # Building Qt for Windows from Debian's sources (apt-get source needs dpkg-dev), then the program.
 windows_packages=(
     "${wine_test_packages[@]}" dpkg-dev binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools
-    librsvg2-bin
+    librsvg2-bin netpbm
 )
 # The zip and the installer of the Windows program, and unpacking the zip in its test.
 windows_packaging_packages=("${windows_packages[@]}" nsis unzip)

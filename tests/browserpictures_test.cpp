@@ -1,8 +1,10 @@
 // The pictures of the drive chooser and the folder list.
 #include "browserpictures.h"
+#include "rawpicture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@ class BrowserPicturesTest : public QObject
 
 private slots:
     void picturesHaveFallbacks();
+    void builtInPicturesComeInPairs();
     void picturesComeFromTheUsersTheme();
 };
 
@@ -29,7 +32,30 @@ void BrowserPicturesTest::picturesHaveFallbacks()
                                          BrowserPicture::ClosedFolder}) {
         QVERIFY(!PictureFor(picture).pixmap(kFolderPictureSize).isNull());
     }
-    QVERIFY(QFile::exists(QStringLiteral(":/icons/currentfolder.png")));
+}
+
+// Each built-in picture has its twice-as-large twin, and none is blank.
+void BrowserPicturesTest::builtInPicturesComeInPairs()
+{
+    QMap<QString, QSize> sizes;
+    for (const RawPicture &picture : BrowserPictureData()) {
+        const QImage image(picture.rgba, picture.width, picture.height, picture.width * 4,
+                           QImage::Format_RGBA8888);
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y) {
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = image.pixelColor(x, y).alpha() == 255;
+        }
+        QVERIFY2(drawn, picture.name);
+        sizes.insert(QString::fromLatin1(picture.name), image.size());
+    }
+    QCOMPARE(sizes.size(), 16);
+    for (const QString &name : sizes.keys()) {
+        if (!name.endsWith(QLatin1String("@2x")))
+            QCOMPARE(sizes.value(name + QLatin1String("@2x")), sizes.value(name) * 2);
+    }
+    QCOMPARE(sizes.value(QStringLiteral("hard")), kDrivePictureSize);
+    QCOMPARE(sizes.value(QStringLiteral("currentfolder")), kFolderPictureSize);
 }
 
 void BrowserPicturesTest::picturesComeFromTheUsersTheme()
