@@ -3,13 +3,16 @@
 #include "browserpictures.h"
 #include "fmain.h"
 #include "foldersystem.h"
+#include "fontwarmup.h"
 #include "registry.h"
 
 int main(int argc, char *argv[])
 {
     // The command line is not read: Qt sees the program's name alone.
     int qtArgc = argc > 0 ? 1 : 0;
+    FontWarmUp fonts;
     Application app(qtArgc, argv);
+    fonts.Wait();
     const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
     TfmMain fmMain(*system, dunvari::UserRegistry());
     new AfterFirstPaint(&fmMain, [] {

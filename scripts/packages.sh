@@ -4,7 +4,7 @@
 # Building the program, and what it loads at run time.
 build_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev libqt6svg6 fonts-dejavu-core librsvg2-bin netpbm
+    qt6-base-dev libgl-dev libfontconfig-dev libqt6svg6 fonts-dejavu-core librsvg2-bin netpbm
 )
 # Building and running the tests and benchmarks. The end-to-end tests give the program a session
 # bus of their own (dbus-daemon); dbus-x11 and at-spi2-core are there so that CI proves the tests
