@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,9 +62,12 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
     }
     tail.clear();
     size = 0;
-    std::string buffer(65536, '\0');
+    // Left uncleared: a settings file is a few hundred bytes, and clearing the whole buffer
+    // would touch all its pages on every start.
+    constexpr std::size_t kBufferBytes = 65536;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd, buffer.get(), kBufferBytes);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -73,7 +77,7 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
         }
         if (n == 0)
             break;
-        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
+        const std::string_view bytes(buffer.get(), static_cast<std::size_t>(n));
         reader.Read(bytes);
         size += bytes.size();
         tail.append(bytes);
