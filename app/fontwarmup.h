@@ -12,7 +12,7 @@ public:
     FontWarmUp(const FontWarmUp &) = delete;
     FontWarmUp &operator=(const FontWarmUp &) = delete;
 
-    // Returns once the configuration is read.
+    // Returns once the configuration is read, or at once on a single processor.
     void Wait();
 
 private:

@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     FontWarmUp fonts;
     Application app(qtArgc, argv);
+    // Before the window measures its first text, so that the configuration is not read twice.
     fonts.Wait();
     const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
     TfmMain fmMain(*system, dunvari::UserRegistry());

@@ -1,5 +1,6 @@
-# The pictures are drawn as SVG under resources/ and go into the program as PNG files rendered at
-# build time at the sizes it shows them, so that no SVG renderer is loaded at start.
+# The pictures are drawn as SVG under resources/ and go into the program rendered at build time at
+# the sizes it shows them, so that no SVG renderer is loaded at start: as PNG files, or as RGBA
+# bytes where even reading a PNG would cost the first paint.
 find_program(DUNVARI_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(DUNVARI_PNGTOPAM pngtopam REQUIRED)
 
