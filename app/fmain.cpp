@@ -34,13 +34,14 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Characters up to the space go at both ends, as the stored filter text may be padded.
-std::string trimmedControls(const std::string &text)
+// Characters up to the space go at both ends, as the stored filter text may be padded. Trimmed
+// in place, since the text may be as large as the settings file.
+std::string trimmedControls(std::string text)
 {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    const auto first = std::find_if_not(text.begin(), text.end(), blank);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-    return first < last ? std::string(first, last) : std::string();
+    text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
+    return text;
 }
 
 class WindowView : public dunvari::EstimateView
@@ -164,9 +165,10 @@ void TfmMain::FormCreate(QObject *)
     dunvari::SetThousandsSeparator(" ");
     FillSpeeds();
     FillDivisions();
-    const std::string filters =
-        FSettings->ReadString(dunvari::kFiltersName, cbFilters->filter().toStdString());
-    cbFilters->setFilter(fromUtf8(trimmedControls(filters)));
+    // The stored text is gone before the chooser builds its entries.
+    const QString filters = fromUtf8(trimmedControls(
+        FSettings->ReadString(dunvari::kFiltersName, cbFilters->filter().toStdString())));
+    cbFilters->setFilter(filters);
     cbSpeeds->Select(cbSpeeds->FindNumber(StoredSpeed()));
     cbDivisions->Select(cbDivisions->FindNumber(StoredDivision()));
     lbChange(nullptr);

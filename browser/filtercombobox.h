@@ -6,6 +6,7 @@
 namespace dunvari {
 
 class FileListBox;
+class FilterEntryModel;
 
 // cbFilters: descriptions and masks from a filter text; choosing one sends its mask to the file
 // list.
@@ -26,7 +27,7 @@ public:
     // The selected entry's mask; with nothing selected the last entry is selected first; "*.*"
     // when there are no entries.
     QString mask() const;
-    QStringList masks() const { return m_masks; }
+    QStringList masks() const;
 
 signals:
     void failed(const QString &message);
@@ -37,7 +38,7 @@ private:
 
     FileListBox *m_fileList = nullptr;
     QString m_filter;
-    QStringList m_masks;
+    FilterEntryModel *m_entries;
 };
 
 } // namespace dunvari
