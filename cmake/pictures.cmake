@@ -4,6 +4,30 @@
 find_program(DUNVARI_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(DUNVARI_PNGTOPAM pngtopam REQUIRED)
 
+# Reads PICTURE, "SVG:WIDTHxHEIGHT:NAME", and adds the command that renders the SVG under
+# resources/ at that size into FOLDER/NAME followed by SUFFIX; sets picture_name, picture_png,
+# picture_width and picture_height in the caller.
+function(dunvari_render_png picture folder suffix)
+  string(REPLACE ":" ";" parts "${picture}")
+  list(GET parts 0 svg)
+  list(GET parts 1 size)
+  list(GET parts 2 name)
+  string(REPLACE "x" ";" size "${size}")
+  list(GET size 0 width)
+  list(GET size 1 height)
+  set(png "${folder}/${name}${suffix}")
+  add_custom_command(OUTPUT "${png}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
+    COMMAND "${DUNVARI_RSVG_CONVERT}" --width ${width} --height ${height}
+            --output "${png}" "${PROJECT_SOURCE_DIR}/resources/${svg}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/resources/${svg}"
+    VERBATIM)
+  set(picture_name "${name}" PARENT_SCOPE)
+  set(picture_png "${png}" PARENT_SCOPE)
+  set(picture_width ${width} PARENT_SCOPE)
+  set(picture_height ${height} PARENT_SCOPE)
+endfunction()
+
 # dunvari_add_pictures(TARGET NAME PICTURE...): each PICTURE is "SVG:WIDTHxHEIGHT:PNG", the SVG
 # under resources/, the size in pixels and the PNG's name under :/icons. The resources are
 # registered as NAME (Q_INIT_RESOURCE(NAME) when the target is a static library).
@@ -11,20 +35,8 @@ function(dunvari_add_pictures target name)
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   set(content "<RCC>\n    <qresource prefix=\"/icons\">\n")
   foreach(picture IN LISTS ARGN)
-    string(REPLACE ":" ";" parts "${picture}")
-    list(GET parts 0 svg)
-    list(GET parts 1 size)
-    list(GET parts 2 png)
-    string(REPLACE "x" ";" size "${size}")
-    list(GET size 0 width)
-    list(GET size 1 height)
-    add_custom_command(OUTPUT "${folder}/${png}"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-      COMMAND "${DUNVARI_RSVG_CONVERT}" --width ${width} --height ${height}
-              --output "${folder}/${png}" "${PROJECT_SOURCE_DIR}/resources/${svg}"
-      DEPENDS "${PROJECT_SOURCE_DIR}/resources/${svg}"
-      VERBATIM)
-    string(APPEND content "        <file alias=\"${png}\">${folder}/${png}</file>\n")
+    dunvari_render_png("${picture}" "${folder}" "")
+    string(APPEND content "        <file alias=\"${picture_name}\">${picture_png}</file>\n")
   endforeach()
   string(APPEND content "    </qresource>\n</RCC>\n")
   file(CONFIGURE OUTPUT "${folder}.qrc" CONTENT "${content}" @ONLY)
@@ -42,23 +54,14 @@ function(dunvari_add_raw_pictures target function)
   set(pictures)
   set(pams)
   foreach(picture IN LISTS ARGN)
-    string(REPLACE ":" ";" parts "${picture}")
-    list(GET parts 0 svg)
-    list(GET parts 1 size)
-    list(GET parts 2 name)
-    string(REPLACE "x" ";" size "${size}")
-    list(GET size 0 width)
-    list(GET size 1 height)
-    set(pam "${folder}/${name}.pam")
+    dunvari_render_png("${picture}" "${folder}" ".png")
+    set(pam "${folder}/${picture_name}.pam")
     add_custom_command(OUTPUT "${pam}"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
-      COMMAND "${DUNVARI_RSVG_CONVERT}" --width ${width} --height ${height}
-              --output "${folder}/${name}.png" "${PROJECT_SOURCE_DIR}/resources/${svg}"
       COMMAND sh -c "\"$1\" -alphapam \"$2\" > \"$3\"" pngtopam
-              "${DUNVARI_PNGTOPAM}" "${folder}/${name}.png" "${pam}"
-      DEPENDS "${PROJECT_SOURCE_DIR}/resources/${svg}"
+              "${DUNVARI_PNGTOPAM}" "${picture_png}" "${pam}"
+      DEPENDS "${picture_png}"
       VERBATIM)
-    list(APPEND pictures "${name}:${width}:${height}:${pam}")
+    list(APPEND pictures "${picture_name}:${picture_width}:${picture_height}:${pam}")
     list(APPEND pams "${pam}")
   endforeach()
   list(JOIN pictures "|" pictures)
