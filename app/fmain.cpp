@@ -8,8 +8,8 @@
 #include "failurebox.h"
 #include "filelistbox.h"
 #include "filesize.h"
-#include "foldersystem.h"
 #include "filtercombobox.h"
+#include "foldersystem.h"
 #include "infolabel.h"
 #include "numberformat.h"
 #include "pathcodec.h"
@@ -19,6 +19,7 @@
 #include "splitter.h"
 #include "tables.h"
 
+#include <QAccessibleWidget>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
@@ -42,6 +43,15 @@ std::string trimmedControls(std::string text)
     text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
     text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
     return text;
+}
+
+// Qt reads a window made of a plain widget as a pane; a screen reader follows the activation of
+// windows only.
+QAccessibleInterface *WindowAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(TfmMain::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
 }
 
 class WindowView : public dunvari::EstimateView
@@ -100,6 +110,11 @@ TfmMain::TfmMain(dunvari::FolderSystem &system, std::unique_ptr<dunvari::Registr
                  QWidget *parent)
     : QWidget(parent), m_registry(std::move(registry)), m_system(system)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&WindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     buildControls();
     connectControls();
     guarded([this] { FormCreate(this); });

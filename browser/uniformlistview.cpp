@@ -1,8 +1,11 @@
 #include "uniformlistview.h"
 
+#include "uniformlistaccessible.h"
+
 #include <QHoverEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -21,6 +24,11 @@ int FloorDivide(int value, int by)
 
 UniformListView::UniformListView(QWidget *parent) : QAbstractItemView(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&UniformListAccessible::Create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setVerticalScrollMode(ScrollPerItem);
 }
 
@@ -28,7 +36,14 @@ void UniformListView::reset()
 {
     m_rowHeight = 0;
     m_hover = QPersistentModelIndex();
+    // Qt's reset raises the model's reset for assistive technology, which drops the entries made.
     QAbstractItemView::reset();
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    // The new entries in view are told of one by one; the rest are there when asked for.
+    const int announced = std::min(rowCount(), rowsInView() + 1);
+    for (int row = 0; row < announced; ++row)
+        announceEntry(QAccessible::ObjectCreated, row);
 }
 
 int UniformListView::rowCount() const
@@ -284,6 +299,62 @@ void UniformListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start,
 {
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     scheduleDelayedItemsLayout();
+}
+
+void UniformListView::focusInEvent(QFocusEvent *event)
+{
+    {
+        const QScopedValueRollback<bool> focusing(m_focusing, true);
+        QAbstractItemView::focusInEvent(event);
+    }
+    // The list itself is announced after this returns, which would leave a screen reader on the
+    // list rather than on its entry: the entry follows it, once.
+    if (QAccessible::isActive() && !m_announcing) {
+        m_announcing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_announcing = false;
+                announceCurrent();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void UniformListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (!m_focusing)
+        announceCurrent();
+}
+
+void UniformListView::selectionChanged(const QItemSelection &selected,
+                                       const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // One selected entry at most: the first of each range says it all.
+    if (!deselected.isEmpty() && deselected.first().parent() == rootIndex())
+        announceEntry(QAccessible::SelectionRemove, deselected.first().top());
+    if (!selected.isEmpty() && selected.first().parent() == rootIndex())
+        announceEntry(QAccessible::SelectionAdd, selected.first().top());
+}
+
+void UniformListView::announceCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (hasFocus() && current.isValid())
+        announceEntry(QAccessible::Focus, current.row());
+}
+
+void UniformListView::announceEntry(QAccessible::Event type, int row)
+{
+    if (!QAccessible::isActive() || row < 0 || row >= rowCount())
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
 }
 
 void UniformListView::changeEvent(QEvent *event)

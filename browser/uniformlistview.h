@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAccessible>
 
 namespace dunvari {
 
@@ -8,7 +9,8 @@ namespace dunvari {
 // them, scrolled an entry at a time. Where an entry stands follows from its row alone, so the
 // view keeps nothing per entry: a folder of a million files costs the list no memory and no
 // layout pass, where QListView keeps two numbers per entry and lays them all out before the
-// first paint. Entries are as wide as the view; a longer name is cut at its edge.
+// first paint. Entries are as wide as the view; a longer name is cut at its edge. A screen reader
+// reads it as a list of its entries (UniformListAccessible).
 class UniformListView : public QAbstractItemView
 {
     Q_OBJECT
@@ -33,6 +35,10 @@ protected:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected,
+                          const QItemSelection &deselected) override;
     bool viewportEvent(QEvent *event) override;
     void initViewItemOption(QStyleOptionViewItem *option) const override;
 
@@ -44,10 +50,15 @@ private:
     int rowsInView() const;
     QRect rowRect(int row) const;
     QModelIndex indexOfRow(int row) const;
+    // Tells an assistive technology that the current entry has the focus.
+    void announceCurrent();
+    void announceEntry(QAccessible::Event type, int row);
 
     // The first entry's height, found when first needed after a change of model or face.
     mutable int m_rowHeight = 0;
     QPersistentModelIndex m_hover;
+    bool m_focusing = false;
+    bool m_announcing = false;
 };
 
 } // namespace dunvari

@@ -8,11 +8,12 @@ build_packages=(
 )
 # Building and running the tests and benchmarks. The end-to-end tests give the program a session
 # bus of their own (dbus-daemon); dbus-x11 and at-spi2-core are there so that CI proves the tests
-# pass where a desktop's bus autolaunch and accessibility bus are installed.
+# pass where a desktop's bus autolaunch and accessibility bus are installed, and the window is
+# read through that accessibility bus as a screen reader reads it (python3-pyatspi).
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils strace desktop-file-utils appstream
-    dbus-daemon dbus-x11 at-spi2-core
+    dbus-daemon dbus-x11 at-spi2-core python3-pyatspi
 )
 # Making the Debian package: cpack needs file, dpkg-shlibdeps (dpkg-dev) computes its dependencies.
 packaging_packages=(file dpkg-dev)

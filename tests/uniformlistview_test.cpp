@@ -1,9 +1,9 @@
 // The list both browsing lists are drawn by: where its entries stand, how keys and clicks move
 // through them, and what it draws, on a million entries as on a few.
 #include "browsertest.h"
+#include "countmodel.h"
 #include "uniformlistview.h"
 
-#include <QAbstractListModel>
 #include <QImage>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -12,43 +12,6 @@
 using dunvari::UniformListView;
 
 namespace {
-
-// Rows that cost nothing until asked for, as many as wanted.
-class CountModel : public QAbstractListModel
-{
-public:
-    explicit CountModel(int rows) : m_rows(rows) {}
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_rows;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return QStringLiteral("Entry %1").arg(index.row());
-    }
-
-private:
-    int m_rows;
-};
-
-constexpr int kMillion = 1'000'000;
-
-// A list of one entry at a time, at about the size of the window's file list, shown.
-struct ShownList
-{
-    explicit ShownList(QAbstractItemModel &model)
-    {
-        view.setSelectionMode(QAbstractItemView::SingleSelection);
-        view.resize(200, 130);
-        view.setModel(&model);
-        view.show();
-    }
-
-    UniformListView view;
-};
 
 int RowHeight(const UniformListView &view)
 {
