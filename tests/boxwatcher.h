@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +22,10 @@ public:
         bool okButton;
         // The face of the message's text.
         QFont font;
+        // What a screen reader reads of it: its role, its name and its text.
+        QAccessible::Role role;
+        QString readName;
+        QString readText;
     };
 
     BoxWatcher()
@@ -46,9 +51,11 @@ private:
         if (!box || !box->isVisible())
             return;
         const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
         boxes.append({box->windowTitle(), box->text(), box->icon(),
                       static_cast<int>(box->buttons().size()),
-                      box->button(QMessageBox::Ok) != nullptr, label ? label->font() : QFont()});
+                      box->button(QMessageBox::Ok) != nullptr, label ? label->font() : QFont(),
+                      read->role(), read->text(QAccessible::Name), read->text(QAccessible::Value)});
         box->button(QMessageBox::Ok)->click();
     }
 

@@ -48,6 +48,7 @@ private slots:
         QCOMPARE(FailureText(message), shown);
     }
 
+    // A screen reader reads it as an alert, with its title and its text.
     void theBoxHasTheTitleTheStopIconAndOneOkButton()
     {
         BoxWatcher watcher;
@@ -59,6 +60,9 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, 1);
         QVERIFY(box.okButton);
+        QCOMPARE(box.role, QAccessible::AlertMessage);
+        QCOMPARE(box.readName, QStringLiteral("Dunvari"));
+        QCOMPARE(box.readText, QStringLiteral("File access denied."));
     }
 
     // The platform may give message boxes a face of their own (Windows the user's message font);

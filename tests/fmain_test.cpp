@@ -10,6 +10,7 @@
 #include "splitter.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -28,8 +29,7 @@ const std::string kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 // A machine in memory with two files in the working folder, and a registry in memory.
 struct Setup
 {
-    explicit Setup(Rules rules)
-        : machine(rules), registry(std::make_shared<MemoryRegistry::Tree>())
+    explicit Setup(Rules rules) : machine(rules), registry(std::make_shared<MemoryRegistry::Tree>())
     {
         machine.File("mebibyte.bin", 1048576);
         machine.File("small.txt", 1536);
@@ -557,7 +557,49 @@ private slots:
             // A label's accessible name would hide its text from a screen reader.
             QCOMPARE(control->accessibleName().isEmpty(),
                      !name.startsWith("cb") && !name.startsWith("lb"));
+            // Each control a user reaches with Tab is read with a name.
+            if (control->focusPolicy() != Qt::NoFocus) {
+                QAccessibleInterface *read = QAccessible::queryAccessibleInterface(control);
+                QVERIFY2(!read->text(QAccessible::Name).isEmpty(), qPrintable(name));
+            }
         }
+    }
+
+    // As a screen reader reads it: a window named as its title, the two browsing lists as lists
+    // of their entries under the names of the design, and the info bar's six texts in the order
+    // of the line.
+    void aScreenReaderReadsTheWindowAsDesigned()
+    {
+        Setup setup(Rules::Linux);
+        const auto owned = setup.Window();
+        TfmMain &window = *owned;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(read->role(), QAccessible::Window);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Dunvari"));
+
+        const QList<QPair<QWidget *, QString>> lists = {{window.lbFolders, "Папки"},
+                                                        {window.lbFiles, "Файлы"}};
+        for (const auto &[list, name] : lists) {
+            QAccessibleInterface *readList = QAccessible::queryAccessibleInterface(list);
+            QCOMPARE(readList->role(), QAccessible::List);
+            QCOMPARE(readList->text(QAccessible::Name), name);
+            QCOMPARE(readList->childCount(),
+                     static_cast<QAbstractItemView *>(list)->model()->rowCount());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.lbFiles)
+                     ->child(1)
+                     ->text(QAccessible::Name),
+                 QStringLiteral("small.txt"));
+
+        QStringList bar;
+        QAccessibleInterface *readBar = QAccessible::queryAccessibleInterface(window.paInfo);
+        for (int i = 0; i < readBar->childCount(); ++i) {
+            QCOMPARE(readBar->child(i)->role(), QAccessible::StaticText);
+            bar.append(readBar->child(i)->text(QAccessible::Name));
+        }
+        QCOMPARE(bar, InfoBar("28800 бод,", " --- ", " --- "));
     }
 
     void theWindowKeepsItsLeastSize()
@@ -684,7 +726,10 @@ private slots:
     // The platform may give item views a face of their own (Windows takes it from the user's
     // icon-title font); the lists, the drop-down lists and the labels still show the window's
     // face, family and size.
-    void everyControlShowsTheWindowsFace_data() { RulesColumnOnly("window"); }
+    void everyControlShowsTheWindowsFace_data()
+    {
+        RulesColumnOnly("window");
+    }
     void everyControlShowsTheWindowsFace()
     {
         QFETCH(Rules, rules);
@@ -701,9 +746,9 @@ private slots:
         const QString family = window.font().family();
         QVERIFY(family != platformFace.family());
         QCOMPARE(window.font().pointSize(), 8);
-        const QList<QWidget *> controls = {window.cbDrivers,   window.lbFolders, window.cbSpeeds,
-                                           window.cbFilters,   window.cbDivisions,
-                                           window.lbFiles,     window.laSpeedText};
+        const QList<QWidget *> controls = {window.cbDrivers,  window.lbFolders,   window.cbSpeeds,
+                                           window.cbFilters,  window.cbDivisions, window.lbFiles,
+                                           window.laSpeedText};
         for (const QWidget *control : controls) {
             QCOMPARE(control->font().family(), family);
             QCOMPARE(control->font().pointSize(), 8);

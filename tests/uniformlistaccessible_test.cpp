@@ -251,7 +251,7 @@ void UniformListAccessibleTest::aNewListingGivesNewEntriesAndTellsOfThoseInView(
     Window shown(model);
     QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
     const QAccessible::Id first = QAccessible::uniqueId(shown.entry(0));
-    const QAccessible::Id far = QAccessible::uniqueId(shown.entry(kMillion - 1));
+    const QAccessible::Id last = QAccessible::uniqueId(shown.entry(kMillion - 1));
     const int inView = shown.view->viewport()->height() / shown.onScreen(0).height();
 
     heard.clear();
@@ -265,7 +265,7 @@ void UniformListAccessibleTest::aNewListingGivesNewEntriesAndTellsOfThoseInView(
         came.append(QStringLiteral("came %1").arg(row));
     QCOMPARE(HeardOf({"came"}), came);
     QVERIFY(!QAccessible::accessibleInterface(first));
-    QVERIFY(!QAccessible::accessibleInterface(far));
+    QVERIFY(!QAccessible::accessibleInterface(last));
     QCOMPARE(shown.entry(0)->text(QAccessible::Name), QStringLiteral("Listing 1 entry 0"));
 
     // A shorter listing: fewer children, each with its own name.
