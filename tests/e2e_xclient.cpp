@@ -15,7 +15,9 @@
 //       it and prints its exit status: "PAINT_US STATUS"
 //   dunvari_xclient paintpeak TIMEOUT_MS PROGRAM [ARGS...]
 //       the same, and the program's peak resident memory (VmHWM) at its first paint:
-//       "PAINT_US STATUS PEAK_KB"
+//       "PAINT_US STATUS PEAK_KB"; with DUNVARI_XCLIENT_READ_NOTE naming a file, it waits until
+//       a reader has noted the program's id there, a line of its own, and adds the peak then:
+//       "PAINT_US STATUS PEAK_KB READ_PEAK_KB"
 //   dunvari_xclient run TIMEOUT_MS PROGRAM [ARGS...]
 //       starts a program without a window, its output dropped, and waits for it:
 //       "RUN_US STATUS PEAK_KB"
@@ -310,10 +312,28 @@ int commandPaint(int timeoutMs, char **argv, bool peak)
         std::free(event);
     }
     const long peakKb = painted && peak ? peakKilobytes(pid) : -1;
+    // A reader of the window (an assistive technology) notes the program's id in this file once
+    // it has read it; the peak is then taken again.
+    const char *readNote = std::getenv("DUNVARI_XCLIENT_READ_NOTE");
+    long readPeakKb = -1;
+    if (painted && peak && readNote && *readNote) {
+        const std::string id = std::to_string(pid);
+        while (Clock::now() < deadline && readPeakKb < 0) {
+            std::ifstream note(readNote);
+            for (std::string line; std::getline(note, line) && readPeakKb < 0;) {
+                if (line == id)
+                    readPeakKb = peakKilobytes(pid);
+            }
+            if (readPeakKb < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     if (painted)
         sendClose(c, *painted);
     const int status = waitExit(pid, painted ? 10000 : 0);
-    if (peak)
+    if (peak && readNote && *readNote)
+        std::printf("%lld %d %ld %ld\n", paintUs, status, peakKb, readPeakKb);
+    else if (peak)
         std::printf("%lld %d %ld\n", paintUs, status, peakKb);
     else
         std::printf("%lld %d\n", paintUs, status);
