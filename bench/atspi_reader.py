@@ -16,7 +16,8 @@ def file_list(accessible, depth=0):
         child = accessible.getChildAtIndex(i)
         if child is None:
             continue
-        if child.getRole() == pyatspi.ROLE_LIST and child.name == "Файлы":
+        # By its name alone, so that a build whose list reads as something else is read too.
+        if child.name == "Файлы":
             return child
         if depth < 6 and child.getRole() not in (pyatspi.ROLE_LIST, pyatspi.ROLE_COMBO_BOX):
             found = file_list(child, depth + 1)
@@ -35,7 +36,7 @@ while True:
             if pid in read:
                 continue
             listed = file_list(application)
-            if listed is None or listed.childCount == 0:
+            if listed is None:
                 continue
             for row in range(min(listed.childCount, 20)):
                 listed.getChildAtIndex(row).name

@@ -568,9 +568,11 @@ private slots:
     // As a screen reader reads it: a window named as its title, the two browsing lists as lists
     // of their entries under the names of the design, and the info bar's six texts in the order
     // of the line.
+    void aScreenReaderReadsTheWindowAsDesigned_data() { RulesColumnOnly("window"); }
     void aScreenReaderReadsTheWindowAsDesigned()
     {
-        Setup setup(Rules::Linux);
+        QFETCH(Rules, rules);
+        Setup setup(rules);
         const auto owned = setup.Window();
         TfmMain &window = *owned;
         window.show();
