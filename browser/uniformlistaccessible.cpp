@@ -18,6 +18,12 @@ QModelIndex IndexOfRow(const UniformListView *view, int row)
     return model->index(row, 0, view->rootIndex());
 }
 
+bool IsSelected(const UniformListView *view, int row)
+{
+    const QModelIndex index = IndexOfRow(view, row);
+    return index.isValid() && view->selectionModel() && view->selectionModel()->isSelected(index);
+}
+
 } // namespace
 
 UniformListAccessible::UniformListAccessible(UniformListView *view)
@@ -65,11 +71,6 @@ void UniformListAccessible::forgetEntries()
     }
 }
 
-QAccessible::Role UniformListAccessible::role() const
-{
-    return QAccessible::List;
-}
-
 int UniformListAccessible::childCount() const
 {
     return rowCount();
@@ -83,7 +84,8 @@ QAccessibleInterface *UniformListAccessible::child(int index) const
 int UniformListAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     const auto *entry = dynamic_cast<const UniformListEntryAccessible *>(child);
-    return entry && entry->view() == view() && hasEntry(entry->row()) ? entry->row() : -1;
+    return entry && entry->view() == view() && m_entries.count(entry->row()) != 0 ? entry->row()
+                                                                                  : -1;
 }
 
 QAccessibleInterface *UniformListAccessible::childAt(int x, int y) const
@@ -148,9 +150,7 @@ QList<int> UniformListAccessible::selectedRows() const
 
 bool UniformListAccessible::isRowSelected(int row) const
 {
-    const QModelIndex index = IndexOfRow(view(), row);
-    return index.isValid() && view()->selectionModel() &&
-           view()->selectionModel()->isSelected(index);
+    return IsSelected(view(), row);
 }
 
 bool UniformListAccessible::selectRow(int row)
@@ -231,8 +231,7 @@ QAccessible::State UniformListEntryAccessible::state() const
     }
     if (!(flags & Qt::ItemIsEnabled) || !m_view->isEnabled())
         state.disabled = true;
-    const QItemSelectionModel *selection = m_view->selectionModel();
-    state.selected = selection && selection->isSelected(index);
+    state.selected = IsSelected(m_view, m_row);
     state.focused = m_view->hasFocus() && m_view->currentIndex() == index;
     // Off screen rather than invisible: a client walking the entries does not pass over it.
     if (!m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(index)))
@@ -254,7 +253,7 @@ void *UniformListEntryAccessible::interface_cast(QAccessible::InterfaceType type
 
 bool UniformListEntryAccessible::isSelected() const
 {
-    return state().selected;
+    return IsSelected(m_view, m_row);
 }
 
 QStringList UniformListEntryAccessible::actionNames() const

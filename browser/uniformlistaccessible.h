@@ -26,12 +26,7 @@ public:
     UniformListView *view() const;
     // The entry of a row, made when first asked for; null for a row outside the list.
     QAccessibleInterface *entry(int row) const;
-    // Whether an entry of this list was made before, without making it.
-    bool hasEntry(int row) const { return m_entries.count(row) != 0; }
-    // The entries made so far are gone: the rows now stand for other entries.
-    void forgetEntries();
 
-    QAccessible::Role role() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
@@ -62,6 +57,9 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
 private:
+    // The entries made so far are gone: the rows now stand for other entries.
+    void forgetEntries();
+
     mutable std::unordered_map<int, QAccessible::Id> m_entries;
 };
 

@@ -332,8 +332,6 @@ void UniformListView::selectionChanged(const QItemSelection &selected,
                                        const QItemSelection &deselected)
 {
     QAbstractItemView::selectionChanged(selected, deselected);
-    if (!QAccessible::isActive())
-        return;
     // One selected entry at most: the first of each range says it all.
     if (!deselected.isEmpty() && deselected.first().parent() == rootIndex())
         announceEntry(QAccessible::SelectionRemove, deselected.first().top());

@@ -150,13 +150,15 @@ e2e_start_session_bus() {
     unset DBUS_SESSION_BUS_PID DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE AT_SPI_BUS_ADDRESS
 }
 
-# What a screen reader does when it starts: the session bus activates the accessibility bus
-# (at-spi2-core), and every toolkit started after this offers its windows on it.
-e2e_start_accessibility() {
+# What a screen reader does when it starts (true) or ends (false): with it on, the session bus
+# activates the accessibility bus (at-spi2-core), and every toolkit started after this offers its
+# windows on it.
+e2e_assistive() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
-        >/dev/null || e2e_fail "the accessibility bus could not be switched on"
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+        "variant:boolean:$1" >/dev/null || e2e_fail "the accessibility bus could not be switched $1"
 }
+e2e_start_accessibility() { e2e_assistive true; }
 
 # A working folder of a few files, as a user's download folder might hold.
 e2e_make_workdir() {
