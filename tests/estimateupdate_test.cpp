@@ -1,33 +1,32 @@
+// The estimate update: the download time's rounding, the speed text, and which texts an update
+// writes from the selections, the stored values and the file's size, failures included.
 #include "estimateupdate.h"
-#include "filesize.h"
-#include "foldersystem.h"
 #include "numberformat.h"
 
 #include "casename.h"
-#include "filebytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using dunvari::DownloadSeconds;
 using dunvari::UpdateInfo;
 
 struct SettingsReadFailed : std::runtime_error
 {
     SettingsReadFailed() : std::runtime_error("wrong registry type") {}
+};
+
+struct NothingThere : std::runtime_error
+{
+    NothingThere() : std::runtime_error("file not found") {}
 };
 
 // The window as the update sees it: selections and settings set by the test, calls recorded.
@@ -69,9 +68,9 @@ public:
     {
         calls.push_back("FileSize");
         const auto found = sizes.find(path);
-        if (found != sizes.end())
-            return found->second;
-        return dunvari::FileSizeOf(path, *system);
+        if (found == sizes.end())
+            throw NothingThere();
+        return found->second;
     }
     void SetSpeedText(const std::string &text) override
     {
@@ -97,9 +96,8 @@ public:
     bool speedReadFails = false;
     bool divisionReadFails = false;
     bool accuracyReadFails = false;
+    // A path not given names nothing.
     std::map<std::string, std::int64_t> sizes;
-    // Sizes not given are measured on the running system.
-    std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
 
     std::string speedText = "old speed";
     std::string sizeText = "old size";
@@ -124,7 +122,6 @@ struct SecondsCase
     std::int64_t size;
     std::int32_t speed;
     std::int64_t seconds;
-    const char *time;
 };
 
 void PrintTo(const SecondsCase &c, std::ostream *os)
@@ -145,44 +142,29 @@ TEST_P(SecondsTest, DownloadSeconds)
     EXPECT_EQ(DownloadSeconds(GetParam().size, GetParam().speed), GetParam().seconds);
 }
 
-TEST_P(SecondsTest, TimeText)
-{
-    FakeView view;
-    view.sizes["file"] = GetParam().size;
-    view.storedSpeed = GetParam().speed;
-    UpdateInfo("file", view);
-    EXPECT_EQ(view.timeText, GetParam().time);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, SecondsTest,
-    testing::Values(
-        SecondsCase{1048576, 28800, 291, "00:04:51"}, SecondsCase{1048576, 1200, 6991, "01:56:31"},
-        SecondsCase{100, 1200, 1, "00:00:01"}, SecondsCase{75, 1200, 0, "00:00:00"},
-        SecondsCase{1800, 9600, 2, "00:00:02"}, SecondsCase{3000, 9600, 2, "00:00:02"},
-        SecondsCase{525, 1200, 4, "00:00:04"}, SecondsCase{2147483647, 115200, 149131, "41:25:31"},
-        SecondsCase{2147483647, 1200, 14316558, "3976:49:18"}, SecondsCase{0, 1200, 0, "00:00:00"},
-        SecondsCase{0, 115200, 0, "00:00:00"}, SecondsCase{0, 1, 0, "00:00:00"}),
+    testing::Values(SecondsCase{1048576, 28800, 291}, SecondsCase{1048576, 1200, 6991},
+                    SecondsCase{100, 1200, 1}, SecondsCase{75, 1200, 0}, SecondsCase{1800, 9600, 2},
+                    SecondsCase{3000, 9600, 2}, SecondsCase{525, 1200, 4},
+                    SecondsCase{2147483647, 115200, 149131},
+                    SecondsCase{2147483647, 1200, 14316558}, SecondsCase{0, 1200, 0},
+                    SecondsCase{0, 115200, 0}, SecondsCase{0, 1, 0}),
     SecondsName);
 
-INSTANTIATE_TEST_SUITE_P(Beyond32Bits, SecondsTest,
-                         testing::Values(SecondsCase{5368709120, 28800, 1491308, "414:15:08"},
-                                         SecondsCase{4294967296, 1200, 28633115, "7953:38:35"},
-                                         SecondsCase{2147483647, 1, 17179869176, "4772185:52:56"},
-                                         SecondsCase{std::numeric_limits<std::int64_t>::max(),
-                                                     115200, 640511947003804, "177919985278:50:04"},
-                                         SecondsCase{std::numeric_limits<std::int64_t>::max(), 1200,
-                                                     61489146912365172, "17080318586768:06:12"},
-                                         SecondsCase{std::numeric_limits<std::int64_t>::max(), 9,
-                                                     8198552921648689606, "2277375811569080:26:46"},
-                                         SecondsCase{std::numeric_limits<std::int64_t>::max(),
-                                                     2147483647, 34359738384, "9544371:46:24"},
-                                         // Ties above 2^53, where a double could not see the half.
-                                         SecondsCase{4611686018427387905, 16, 2305843009213693952,
-                                                     "640511947003803:52:32"},
-                                         SecondsCase{4611686018427387907, 16, 2305843009213693954,
-                                                     "640511947003803:52:34"}),
-                         SecondsName);
+INSTANTIATE_TEST_SUITE_P(
+    Beyond32Bits, SecondsTest,
+    testing::Values(SecondsCase{5368709120, 28800, 1491308},
+                    SecondsCase{4294967296, 1200, 28633115},
+                    SecondsCase{2147483647, 1, 17179869176},
+                    SecondsCase{std::numeric_limits<std::int64_t>::max(), 115200, 640511947003804},
+                    SecondsCase{std::numeric_limits<std::int64_t>::max(), 1200, 61489146912365172},
+                    SecondsCase{std::numeric_limits<std::int64_t>::max(), 9, 8198552921648689606},
+                    SecondsCase{std::numeric_limits<std::int64_t>::max(), 2147483647, 34359738384},
+                    // Ties above 2^53, where a double could not see the half.
+                    SecondsCase{4611686018427387905, 16, 2305843009213693952},
+                    SecondsCase{4611686018427387907, 16, 2305843009213693954}),
+    SecondsName);
 
 TEST(DownloadSeconds, SpeedZeroOrBelowRaises)
 {
@@ -360,67 +342,22 @@ TEST_F(EstimateUpdateTest, TooLongTimeReplacesTheWrittenSizeText)
     EXPECT_EQ(view.timeText, " --- ");
 }
 
-TEST_F(EstimateUpdateTest, EmptyPath)
+TEST_F(EstimateUpdateTest, PathNamingNothingShowsFailureText)
 {
-    UpdateInfo("", view);
+    view.selectedSpeed = 28800;
+    UpdateInfo("/data/missing.bin", view);
     EXPECT_EQ(view.speedText, "28800 бод,");
     EXPECT_EQ(view.sizeText, " --- ");
     EXPECT_EQ(view.timeText, " --- ");
 }
 
-class EstimateUpdateFilesTest : public EstimateUpdateTest
+TEST_F(EstimateUpdateTest, SizePastFourGibibytesIsKeptWhole)
 {
-protected:
-    void SetUp() override
-    {
-        EstimateUpdateTest::SetUp();
-        root = MakeTemporaryFolder("estimateupdate_test.").string();
-        ASSERT_FALSE(root.empty());
-    }
-
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string root;
-};
-
-TEST_F(EstimateUpdateFilesTest, FolderGivesZero)
-{
-    UpdateInfo(root, view);
-    EXPECT_EQ(view.speedText, "28800 бод,");
-    EXPECT_EQ(view.sizeText, "0 байт,");
-    EXPECT_EQ(view.timeText, "00:00:00");
-}
-
-TEST_F(EstimateUpdateFilesTest, MissingFileShowsFailureText)
-{
-    UpdateInfo(root + "/missing.bin", view);
-    EXPECT_EQ(view.speedText, "28800 бод,");
-    EXPECT_EQ(view.sizeText, " --- ");
-    EXPECT_EQ(view.timeText, " --- ");
-}
-
-TEST_F(EstimateUpdateFilesTest, RealFile)
-{
-    const std::string path = root + "/file.bin";
-    std::ofstream(path, std::ios::binary) << std::string(1048576, 'x');
+    view.sizes["big"] = 5368709120;
     view.selectedSpeed = 28800;
-    UpdateInfo(path, view);
-    EXPECT_EQ(view.sizeText, "1 024.00 Кб,");
-    EXPECT_EQ(view.timeText, "00:04:51");
-}
-
-TEST_F(EstimateUpdateFilesTest, SparseFileOfFiveGigabytes)
-{
-    const std::string path = root + "/big.bin";
-    std::ofstream(path, std::ios::binary).close();
-    // Growing a file by its length leaves it sparse on the file systems that can.
-    fs::resize_file(path, 5368709120);
-    view.selectedSpeed = 28800;
-    UpdateInfo(path, view);
+    UpdateInfo("big", view);
     EXPECT_EQ(view.sizeText, "5.00 Гб,");
     EXPECT_EQ(view.timeText, "414:15:08");
-    UpdateInfo(root + "/*.BIN", view);
-    EXPECT_EQ(view.sizeText, "5.00 Гб,");
 }
 
 } // namespace

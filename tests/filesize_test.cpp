@@ -1,6 +1,9 @@
+// The size lookup: what a path or a pattern measures, on Linux's own file system and on a machine
+// in memory under both systems' rules.
 #include "fakefoldersystem.h"
 #include "filesize.h"
 #include "foldersystem.h"
+#include "temporaryfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +34,7 @@ std::string NotFoundMessage(const std::string &path)
 class FileSizeTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string templ = (fs::temp_directory_path() / "filesize_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        root = templ;
-    }
-
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { ASSERT_TRUE(temporary.valid()); }
 
     std::string Make(const std::string &name, std::size_t bytes)
     {
@@ -71,7 +67,8 @@ protected:
     }
 
     const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
-    std::string root;
+    const TemporaryFolder temporary{"filesize_test."};
+    const std::string root = temporary.path();
 };
 
 TEST_F(FileSizeTest, ExactName)
@@ -183,6 +180,17 @@ TEST_F(FileSizeTest, NameFromTheFileListIsMeasuredAsThatName)
     }
 }
 
+// Such names are Linux's alone: the bytes C1 81 are an overlong form, FF no UTF-8 at all.
+TEST_F(FileSizeTest, NamesThatAreNotUtf8AreMeasuredByTheirBytes)
+{
+    const std::string folder = MakeFolder("dir\xff");
+    const std::string path = folder + "/\xC1\x81.bin";
+    std::ofstream(path, std::ios::binary) << "123456";
+    EXPECT_EQ(SizeOf(path), 6);
+    EXPECT_EQ(SizeOf(folder + "/*.bin"), 6);
+    EXPECT_EQ(SizeOfName(path), 6);
+}
+
 TEST_F(FileSizeTest, NameOfAFolderOrOfNothing)
 {
     MakeFolder("sub*");
@@ -281,6 +289,15 @@ TEST_P(FileSizeSeam, FirstNonFolderInReadingOrder)
     EXPECT_EQ(SizeOf("/d/*.dat"), 7);
 }
 
+TEST_P(FileSizeSeam, FolderGivesZeroAndNothingRaises)
+{
+    fake.AddFolder(Path("/d/Sub"));
+    EXPECT_EQ(SizeOf("/d/Sub"), 0);
+    EXPECT_EQ(SizeOf("/d/Sub/*"), 0);
+    EXPECT_THROW(SizeOf("/d/missing.zip"), FileNotFound);
+    EXPECT_THROW(SizeOf("/d/*.none"), FileNotFound);
+}
+
 TEST_P(FileSizeSeam, FolderCannotBeRead)
 {
     fake.AddFolder(Path("/locked"));
@@ -326,6 +343,21 @@ TEST_P(FileSizeSeam, PatternInRootFolder)
     fake.AddFile(Path("/swap.img"), 4096);
     EXPECT_EQ(SizeOf("/*.img"), 4096);
     EXPECT_EQ(fake.readFolders, std::vector<std::string>{Path("/")});
+}
+
+// A character past the first 65,536 is one character for "?", in the name and in its folders'
+// names alike.
+TEST_P(FileSizeSeam, CharactersBeyondTheFirstPlane)
+{
+    const std::string smile = "\xF0\x9F\x98\x80";   // U+1F600
+    const std::string highest = "\xF4\x8F\xBF\xBF"; // U+10FFFF
+    const std::string folder = "/" + smile + highest;
+    fake.AddFile(Path(folder + "/" + highest + smile + ".dat"), 21);
+    EXPECT_EQ(SizeOf(folder + "/" + highest + smile + ".dat"), 21);
+    EXPECT_EQ(SizeOf(folder + "/??.dat"), 21);
+    EXPECT_EQ(SizeOf(folder + "/" + highest + "?.DAT"), 21);
+    EXPECT_THROW(SizeOf(folder + "/?.dat"), FileNotFound);
+    EXPECT_THROW(SizeOf(folder + "/???.dat"), FileNotFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FileSizeSeam, testing::ValuesIn(kBothRules),

@@ -1,6 +1,7 @@
 // The size lookup on Windows' own file system: the wide calls, sizes past 4 GiB.
 #include "filesize.h"
 #include "foldersystem.h"
+#include "temporaryfolder.h"
 #include "widetext_windows.h"
 
 #include <gtest/gtest.h>
@@ -27,43 +28,13 @@ class WindowsFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH + 1];
-        ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("dunvari-") + info->name();
-        std::replace(name.begin(), name.end(), '/', '.');
-        folder = Utf8FromWide(temp) + name + "-" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr));
+        ASSERT_TRUE(temporary.valid());
         wchar_t working[MAX_PATH + 1];
         GetCurrentDirectoryW(MAX_PATH + 1, working);
         previous = working;
     }
-    void TearDown() override
-    {
-        SetCurrentDirectoryW(previous.c_str());
-        RemoveAll(WideFromUtf8(folder));
-    }
-
-    static void RemoveAll(const std::wstring &path)
-    {
-        WIN32_FIND_DATAW data;
-        const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &data);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring child = path + L"\\" + name;
-                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveAll(child);
-                else
-                    DeleteFileW(child.c_str());
-            } while (FindNextFileW(search, &data));
-            FindClose(search);
-        }
-        RemoveDirectoryW(path.c_str());
-    }
+    // Before the folder goes: Windows cannot remove the working folder.
+    void TearDown() override { SetCurrentDirectoryW(previous.c_str()); }
 
     std::string MakeFile(const std::string &name, std::string_view bytes, DWORD attributes = 0)
     {
@@ -79,17 +50,8 @@ protected:
         }
         return path;
     }
-    std::string MakeFolder(const std::string &name, DWORD attributes = 0)
-    {
-        const std::string path = folder + "\\" + name;
-        EXPECT_TRUE(CreateDirectoryW(WideFromUtf8(path).c_str(), nullptr)) << path;
-        if (attributes) {
-            EXPECT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), attributes)) << path;
-        }
-        return path;
-    }
-
-    std::string folder;
+    const TemporaryFolder temporary{"dunvari-filesize-"};
+    const std::string folder = temporary.path();
     std::wstring previous;
 };
 
@@ -97,15 +59,13 @@ TEST_F(WindowsFolderTest, FileSizeOfThroughTheWideSearch)
 {
     MakeFile("Архив.zip", "архив");
     MakeFile("plain.bin", std::string(70000, 'x'));
-    const std::string sub = MakeFolder("Sub");
     EXPECT_EQ(SizeOf(folder + "\\Архив.zip"), 10);
     EXPECT_EQ(SizeOf(folder + "\\архив.ZIP"), 10);
     EXPECT_EQ(SizeOf(folder + "\\*.bin"), 70000);
     EXPECT_EQ(SizeOf(folder + "/plain.bin"), 70000);
-    EXPECT_EQ(SizeOf(sub), 0);
-    EXPECT_EQ(SizeOf(sub + "\\*"), 0);
-    EXPECT_THROW(SizeOf(folder + "\\missing.zip"), FileNotFound);
-    EXPECT_THROW(SizeOf(folder + "\\*.none"), FileNotFound);
+    // A surrogate pair in the system's name is one character for "?".
+    MakeFile("\xF0\x9F\x98\x80.txt", "abc");
+    EXPECT_EQ(SizeOf(folder + "\\?.txt"), 3);
 
     SetCurrentDirectoryW(WideFromUtf8(folder).c_str());
     EXPECT_EQ(SizeOf("plain.bin"), 70000);

@@ -1,3 +1,4 @@
+// The speed and unit lists: their captions and numbers, in the order shown.
 #include "tables.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,6 @@ TEST(Tables, SpeedsInOrder)
         {"14400 бод", 14400}, {"19200 бод", 19200},  {"28800 бод", 28800}, {"38400 бод", 38400},
         {"57600 бод", 57600}, {"115200 бод", 115200}};
     EXPECT_EQ(Entries(dunvari::SpeedEntries()), expected);
-}
-
-TEST(Tables, SpeedCaptionsCarryTheirNumbers)
-{
-    for (const dunvari::ListEntry &e : dunvari::SpeedEntries())
-        EXPECT_EQ(e.caption, std::to_string(e.number) + " бод");
 }
 
 TEST(Tables, DivisionsInOrder)
