@@ -1,5 +1,7 @@
 #pragma once
 
+// The wait cursor while a listing holds the window.
+
 #include <QGuiApplication>
 
 namespace dunvari {

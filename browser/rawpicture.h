@@ -1,5 +1,7 @@
 #pragma once
 
+// How the built-in pictures are held.
+
 #include <span>
 
 namespace dunvari {

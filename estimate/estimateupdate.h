@@ -1,5 +1,8 @@
 #pragma once
 
+// One estimate update: the info bar's speed, size and time texts from the selections, the stored
+// values and the file's size.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The size lookup: how many bytes a path or a pattern names.
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>

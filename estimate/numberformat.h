@@ -1,5 +1,7 @@
 #pragma once
 
+// The separators that the size texts are written with.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The number format as the size texts read it.
+
 #include "numberformat.h"
 
 namespace dunvari {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The info bar's size and time texts.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The speed and size-unit lists that the window offers.
+
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -43,14 +43,16 @@ inline std::string NumberName(std::int64_t number)
 // Rows that carry a name of their own: RowName names the test after it, and PrintTo prints it in
 // place of the row's bytes.
 template <class Row>
-concept NamedRow = requires(const Row &row) {
-    { row.name } -> std::convertible_to<std::string_view>;
+concept NamedRow = requires(const Row &row)
+{
+    {
+        row.name
+        } -> std::convertible_to<std::string_view>;
 };
 
 struct RowName
 {
-    template <class Info>
-    std::string operator()(const Info &info) const
+    template <class Info> std::string operator()(const Info &info) const
     {
         return std::string(info.param.name);
     }
@@ -59,8 +61,7 @@ struct RowName
 // GoogleTest finds it by argument lookup, so it lives where the suites declare their rows: in
 // the unnamed namespace. Being more constrained than GoogleTest's own, it is chosen.
 namespace {
-template <NamedRow Row>
-void PrintTo(const Row &row, std::ostream *out)
+template <NamedRow Row> void PrintTo(const Row &row, std::ostream *out)
 {
     *out << row.name;
 }

@@ -10,7 +10,8 @@
 inline constexpr std::string_view kSettingsKeyPath = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 inline constexpr std::wstring_view kSettingsKeyPathWide = L"SOFTWARE\\Orrimet\\Dunvari\\1.0";
 // Its section line in a registry file, without the line break.
-inline const std::string kSettingsSection = "[HKEY_CURRENT_USER\\" + std::string(kSettingsKeyPath) + "]";
+inline const std::string kSettingsSection =
+    "[HKEY_CURRENT_USER\\" + std::string(kSettingsKeyPath) + "]";
 
 // The filter chooser's filters when none are stored, in UTF-8.
 inline constexpr std::string_view kDefaultFilters =

@@ -1,3 +1,5 @@
+// The program's resources are linked into this test as they are into the program, and read back
+// through the system's own version and icon calls.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -5,8 +7,6 @@
 #include <string>
 #include <vector>
 
-// The program's resources are linked into this test as they are into the program, and read back
-// through the system's own version and icon calls.
 namespace {
 
 std::vector<char> VersionRecord()

@@ -1,3 +1,5 @@
+// The size and time texts: units, rounding, grouping, the separators, and counts of seconds of
+// every length.
 #include "numberformat.h"
 #include "sizetext.h"
 

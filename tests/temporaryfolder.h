@@ -99,8 +99,14 @@ public:
     TemporaryFolder(const TemporaryFolder &) = delete;
     TemporaryFolder &operator=(const TemporaryFolder &) = delete;
 
-    bool valid() const { return !m_path.empty(); }
-    const std::string &path() const { return m_path; }
+    bool valid() const
+    {
+        return !m_path.empty();
+    }
+    const std::string &path() const
+    {
+        return m_path;
+    }
 
 private:
     std::string m_path;
