@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The row's number, then the ASCII letters and digits of its texts, every run of other bytes one
 // underscore. NUL bytes are skipped, so UTF-16LE text shows its ASCII letters too.
@@ -43,12 +44,8 @@ inline std::string NumberName(std::int64_t number)
 // Rows that carry a name of their own: RowName names the test after it, and PrintTo prints it in
 // place of the row's bytes.
 template <class Row>
-concept NamedRow = requires(const Row &row)
-{
-    {
-        row.name
-        } -> std::convertible_to<std::string_view>;
-};
+concept NamedRow =
+    std::convertible_to<decltype(std::declval<const Row &>().name), std::string_view>;
 
 struct RowName
 {
