@@ -1,11 +1,41 @@
 // The folder list, on a machine in memory under Linux's and Windows' rules.
+#include "browserpictures.h"
 #include "browsertest.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 
 using namespace dunvari;
 
 namespace {
+
+// A folder picture as the list draws it on its background.
+QImage DrawnPicture(BrowserPicture picture, const QColor &background, QImage::Format format)
+{
+    QImage image(kFolderPictureSize, format);
+    image.fill(background);
+    QPainter painter(&image);
+    PictureFor(picture).paint(&painter, QRect(QPoint(), kFolderPictureSize));
+    return image;
+}
+
+// Where in the area the picture stands, from the left; -1 where it is nowhere.
+int PictureLeft(const QImage &drawn, const QRect &area, const QImage &picture)
+{
+    for (int x = area.left(); x + picture.width() <= area.right() + 1; ++x) {
+        for (int y = area.top(); y + picture.height() <= area.bottom() + 1; ++y) {
+            bool same = true;
+            for (int py = 0; py < picture.height() && same; ++py) {
+                for (int px = 0; px < picture.width() && same; ++px)
+                    same = drawn.pixelColor(x + px, y + py) == picture.pixelColor(px, py);
+            }
+            if (same)
+                return x;
+        }
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -24,6 +54,8 @@ private slots:
     void oneReadingServesBothLists();
     void unreadableStartFolderShowsItsPath_data() { RulesColumnOnly("folders"); }
     void unreadableStartFolderShowsItsPath();
+    void eachLevelIsIndentedWithThePictureOfItsKind_data();
+    void eachLevelIsIndentedWithThePictureOfItsKind();
 };
 
 void DirectoryListBoxTest::showsPathAndSubfolders_data()
@@ -218,6 +250,53 @@ void DirectoryListBoxTest::unreadableStartFolderShowsItsPath()
     QCOMPARE(files.directory(), machine.Path(""));
     QCOMPARE(Texts(files.model()), QStringList({"outside.txt"}));
     QCOMPARE(changes.count(), 1);
+}
+
+void DirectoryListBoxTest::eachLevelIsIndentedWithThePictureOfItsKind_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QStringList>("entries");
+    RulesRow(Rules::Linux, "root, two levels, two subfolders")
+        << QStringList({"/", "home", "Temp", "Alpha", "beta"});
+    RulesRow(Rules::Windows, "drive, two levels, two subfolders")
+        << QStringList({"C:\\", "Work", "Temp", "Alpha", "beta"});
+}
+
+// From the drawn list: each path entry one step right of the one above, the subfolders one step
+// right of the current folder; open folders above it, its own picture, closed ones below it.
+void DirectoryListBoxTest::eachLevelIsIndentedWithThePictureOfItsKind()
+{
+    QFETCH(Rules, rules);
+    QFETCH(QStringList, entries);
+    Machine machine(rules);
+    machine.Folder("Temp/Alpha");
+    machine.Folder("Temp/beta");
+    machine.StartIn("Temp");
+    DirectoryListBox folders(machine.system);
+    folders.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&folders));
+    QCOMPARE(Texts(folders.model()), entries);
+    // The highlight and the focus frame would tint the current folder's picture.
+    folders.clearFocus();
+    folders.selectionModel()->clearSelection();
+    const QImage drawn = folders.viewport()->grab().toImage();
+    const QColor base = folders.palette().color(QPalette::Base);
+    const QImage open = DrawnPicture(BrowserPicture::OpenFolder, base, drawn.format());
+    const QImage current = DrawnPicture(BrowserPicture::CurrentFolder, base, drawn.format());
+    const QImage closed = DrawnPicture(BrowserPicture::ClosedFolder, base, drawn.format());
+    QVERIFY(open != current && current != closed && open != closed);
+
+    const QList<QPair<int, QImage>> expected = {
+        {0, open}, {1, open}, {2, current}, {3, closed}, {3, closed}};
+    const QRect first = folders.visualRect(folders.model()->index(0, 0));
+    const int rootLeft = PictureLeft(drawn, first, open);
+    QVERIFY(rootLeft >= 0);
+    constexpr int kStep = 10;
+    for (int row = 0; row < expected.size(); ++row) {
+        const QRect area = folders.visualRect(folders.model()->index(row, 0));
+        QCOMPARE(PictureLeft(drawn, area, expected[row].second),
+                 rootLeft + kStep * expected[row].first);
+    }
 }
 
 QTEST_MAIN(DirectoryListBoxTest)

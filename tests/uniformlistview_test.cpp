@@ -37,6 +37,8 @@ private slots:
     void aClickSelectsTheEntryUnderTheMouse();
     void rowsAddedOrTakenAwayChangeTheRange();
     void theSelectedEntryIsDrawnHighlighted();
+    void aListEndingInsideTheViewDrawsItsLastEntry_data();
+    void aListEndingInsideTheViewDrawsItsLastEntry();
 };
 
 void UniformListViewTest::entriesStandInRowsOfTheFirstEntrysHeight()
@@ -181,6 +183,39 @@ void UniformListViewTest::theSelectedEntryIsDrawnHighlighted()
              qPrintable(selected.name() + " for " + highlight.name()));
     QCOMPARE(drawn.pixelColor(rect.right() - 3, rect.center().y() - rect.height()),
              view.palette().color(QPalette::Base));
+}
+
+void UniformListViewTest::aListEndingInsideTheViewDrawsItsLastEntry_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one entry") << 1;
+    QTest::newRow("three entries") << 3;
+}
+
+// Each entry shows its text, the last too, and below it lies only the list's background.
+void UniformListViewTest::aListEndingInsideTheViewDrawsItsLastEntry()
+{
+    QFETCH(int, rows);
+    CountModel model(rows);
+    ShownList shown(model);
+    UniformListView &view = shown.view;
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(rows < RowsInView(view));
+    const QImage drawn = view.viewport()->grab().toImage();
+    const QColor base = view.palette().color(QPalette::Base);
+    const auto drawnIn = [&](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (drawn.pixelColor(x, y) != base)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int row = 0; row < rows; ++row)
+        QVERIFY2(drawnIn(view.visualRect(model.index(row, 0))), qPrintable(QString::number(row)));
+    const int end = view.visualRect(model.index(rows - 1, 0)).bottom() + 1;
+    QVERIFY(!drawnIn(QRect(0, end, drawn.width(), drawn.height() - end)));
 }
 
 QTEST_MAIN(UniformListViewTest)
