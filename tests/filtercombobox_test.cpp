@@ -1,6 +1,7 @@
 // The filter chooser: its entries from a filter text, and the masks it sends the file list, on a
 // machine in memory under Linux's and Windows' rules.
 #include "browsertest.h"
+#include "literals.h"
 
 #include <QSignalSpy>
 
@@ -9,7 +10,7 @@ using namespace dunvari;
 namespace {
 
 const QString kInitialFilter =
-    QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
+    QString::fromUtf8(kDefaultFilters.data(), static_cast<qsizetype>(kDefaultFilters.size()));
 
 } // namespace
 
@@ -20,10 +21,8 @@ class FilterComboBoxTest : public QObject
 private slots:
     void filterText_data();
     void filterText();
-    void sameMaskListsNothingAnew_data() { RulesColumnOnly("filters"); }
-    void sameMaskListsNothingAnew();
-    void maskDifferingInCaseListsAnew_data() { RulesColumnOnly("filters"); }
-    void maskDifferingInCaseListsAnew();
+    void onlyAnotherMaskListsAnew_data();
+    void onlyAnotherMaskListsAnew();
     void emptyMaskEmptiesTheList_data() { RulesColumnOnly("filters"); }
     void emptyMaskEmptiesTheList();
     void storedFiltersAppliedAtStart_data() { RulesColumnOnly("filters"); }
@@ -72,43 +71,41 @@ void FilterComboBoxTest::filterText()
     QCOMPARE(filters.mask(), mask);
 }
 
-void FilterComboBoxTest::sameMaskListsNothingAnew()
+void FilterComboBoxTest::onlyAnotherMaskListsAnew_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("listings");
+    QTest::addColumn<QString>("mask");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "the same mask") << "Zip|*.zip|Also zip|*.zip" << 0 << "*.zip";
+        RulesRow(rules, "another mask") << "Zip|*.zip|All|*.*" << 1 << "*.*";
+        // The letter case of a mask counts, although the names it matches do not.
+        RulesRow(rules, "the mask in other letter case") << "Zip|*.zip|ZIP|*.ZIP" << 1 << "*.ZIP";
+    }
+}
+
+// The next entry by the keyboard: the file list lists anew only for a mask of another text.
+void FilterComboBoxTest::onlyAnotherMaskListsAnew()
 {
     QFETCH(Rules, rules);
+    QFETCH(QString, filter);
+    QFETCH(int, listings);
+    QFETCH(QString, mask);
     Machine machine(rules);
     machine.File("a.zip");
     Browser browser(machine);
     FilterComboBox &filters = browser.filters;
     FileListBox &files = browser.files;
-    filters.setFilter(QStringLiteral("Zip|*.zip|Also zip|*.zip|All|*.*"));
+    filters.setFilter(filter);
     QCOMPARE(files.fileName(), QString());
     QSignalSpy changes(&files, &FileListBox::changed);
     filters.show();
     QVERIFY(QTest::qWaitForWindowExposed(&filters));
     QTest::keyClick(&filters, Qt::Key_Down);
     QCOMPARE(filters.currentIndex(), 1);
-    QCOMPARE(changes.count(), 0);
-    QTest::keyClick(&filters, Qt::Key_Down);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.mask(), QStringLiteral("*.*"));
-}
-
-void FilterComboBoxTest::maskDifferingInCaseListsAnew()
-{
-    QFETCH(Rules, rules);
-    Machine machine(rules);
-    machine.File("a.zip");
-    Browser browser(machine);
-    FilterComboBox &filters = browser.filters;
-    FileListBox &files = browser.files;
-    filters.setFilter(QStringLiteral("Zip|*.zip|ZIP|*.ZIP"));
-    QCOMPARE(files.fileName(), QString());
-    QSignalSpy changes(&files, &FileListBox::changed);
-    filters.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&filters));
-    QTest::keyClick(&filters, Qt::Key_Down);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.mask(), QStringLiteral("*.ZIP"));
+    QCOMPARE(changes.count(), listings);
+    QCOMPARE(files.mask(), mask);
     QCOMPARE(Texts(files.model()), QStringList({"a.zip"}));
 }
 
