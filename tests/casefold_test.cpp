@@ -1,3 +1,4 @@
+// The case-folded keys that names are compared and sorted by.
 #include "casefold.h"
 
 #include "casename.h"

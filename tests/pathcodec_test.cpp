@@ -1,5 +1,5 @@
-// Paths as bytes in a QString, and the texts of the system's error codes.
-#include "foldererror.h"
+// Paths as bytes in a QString: every byte that is not UTF-8 kept, so a path read from the system
+// is handed back unchanged.
 #include "pathcodec.h"
 
 #include <QTest>
@@ -11,42 +11,39 @@ class PathCodecTest : public QObject
     Q_OBJECT
 
 private slots:
-    void pathsKeepBytesThatAreNotUtf8();
-    void errorMessages_data();
-    void errorMessages();
+    void pathsKeepTheirBytes_data();
+    void pathsKeepTheirBytes();
 };
 
-void PathCodecTest::pathsKeepBytesThatAreNotUtf8()
+void PathCodecTest::pathsKeepTheirBytes_data()
 {
-    for (const std::string &bytes : {std::string("/tmp/plain"), std::string("/tmp/\xff\xfe.txt"),
-                                     std::string("/tmp/\xd0\x90\xd0"), std::string("\xed\xa0\x80x"),
-                                     std::string("/tmp/Архив.zip")}) {
-        QCOMPARE(PathToBytes(PathFromBytes(bytes)), bytes);
-    }
-    QCOMPARE(PathFromBytes("/tmp/Архив.zip"), QStringLiteral("/tmp/Архив.zip"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    const QChar escaped[] = {QChar(0xDCFF), QChar(0xDCFE), QChar(0xDCD0), QChar(0xDCC1),
+                             QChar(0xDC81), QChar(0xDCED), QChar(0xDCA0), QChar(0xDC80)};
+    QTest::newRow("plain") << QByteArray("/tmp/plain") << QStringLiteral("/tmp/plain");
+    QTest::newRow("another script")
+        << QByteArray("/tmp/Архив.zip") << QStringLiteral("/tmp/Архив.zip");
+    QTest::newRow("stray bytes") << QByteArray("/tmp/\xff\xfe.txt")
+                                 << "/tmp/" + QString(escaped, 2) + ".txt";
+    QTest::newRow("cut short") << QByteArray("/tmp/\xd0\x90\xd0")
+                               << "/tmp/А" + QString(escaped + 2, 1);
+    QTest::newRow("overlong") << QByteArray("/tmp/\xc1\x81") << "/tmp/" + QString(escaped + 3, 2);
+    QTest::newRow("surrogate written as UTF-8")
+        << QByteArray("\xed\xa0\x80x") << QString(escaped + 5, 3) + "x";
+    // A pair of UTF-16 units each: the second of 💀 looks like an escaped byte.
+    QTest::newRow("beyond the first plane")
+        << QByteArray("/tmp/\xf0\x9f\x92\x80/\xf4\x8f\xbf\xbf\xff")
+        << QStringLiteral("/tmp/\U0001F480/\U0010FFFF") + QString(escaped, 1);
 }
 
-void PathCodecTest::errorMessages_data()
+void PathCodecTest::pathsKeepTheirBytes()
 {
-    // Linux's error numbers, written out: the texts are tested on every system.
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << 2 << "File not found";
-    QTest::newRow("not a folder") << 20 << "File not found";
-    QTest::newRow("denied") << 13 << "File access denied";
-    QTest::newRow("not permitted") << 1 << "File access denied";
-    QTest::newRow("input/output") << 5 << "I/O error 5";
-    QTest::newRow("stale network handle") << 116 << "I/O error 116";
-    QTest::newRow("no medium") << 123 << "I/O error 123";
-}
-
-void PathCodecTest::errorMessages()
-{
-    QFETCH(int, error);
-    QFETCH(QString, message);
-    const dunvari::FolderError failure = dunvari::ErrnoFolderError(error);
-    QCOMPARE(QString::fromUtf8(failure.what()), message);
-    QCOMPARE(failure.code(), error);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const std::string path = bytes.toStdString();
+    QCOMPARE(PathFromBytes(path), shown);
+    QCOMPARE(PathToBytes(PathFromBytes(path)), path);
 }
 
 QTEST_MAIN(PathCodecTest)

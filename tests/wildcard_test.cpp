@@ -1,3 +1,4 @@
+// Whether a name matches a pattern of the directory search, one pattern or many at a time.
 #include "wildcard.h"
 
 #include "casename.h"
@@ -67,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"file.txt", "file?.txt", false}, MatchCase{"ab", "ab?", false},
                     MatchCase{"abc", "ab?", true}, MatchCase{"ж.txt", "?.txt", true},
                     MatchCase{"жж.txt", "?.txt", false}, MatchCase{"😀", "?", true},
-                    MatchCase{"€x", "??", true}, MatchCase{"ab", "?*?", true},
-                    MatchCase{"a", "?*?", false}, MatchCase{"a?b", "a?b", true}),
+                    MatchCase{"\U0010FFFF", "?", true},
+                    MatchCase{"😀\U0010FFFF.txt", "??.txt", true}, MatchCase{"€x", "??", true},
+                    MatchCase{"ab", "?*?", true}, MatchCase{"a", "?*?", false},
+                    MatchCase{"a?b", "a?b", true}),
     MatchName);
 
 // The directory search lets a trailing ".*" stand for "any extension, or none".
@@ -100,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, MatchesPatternTest,
                                                    true},
                                          MatchCase{"\xFF", "\xFE", false},
                                          MatchCase{"\xD0", "?", true},
+                                         MatchCase{"\xC1\x81", "?", false},
+                                         MatchCase{"\xC1\x81", "??", true},
                                          MatchCase{"\xD0\xD0", "?", false},
                                          MatchCase{"\xD0"
                                                    "A",
