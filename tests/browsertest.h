@@ -7,6 +7,7 @@
 #include "fakefoldersystem.h"
 #include "filelistbox.h"
 #include "filtercombobox.h"
+#include "foldererror.h"
 #include "namelist.h"
 
 #include <QAbstractItemModel>
@@ -152,7 +153,15 @@ struct Machine
     // The folder refuses being entered and read with the system's "access denied".
     void Deny(const QString &inside, FakeFolderSystem::At at = FakeFolderSystem::At::Both)
     {
-        system.Fail(Bytes(inside), windows() ? 5 : EACCES, at);
+        system.Fail(Bytes(inside), DeniedCode(), at);
+    }
+    int DeniedCode() const { return windows() ? 5 : EACCES; }
+    // The text a refusal with the code carries under the machine's rules, as the error unit words
+    // it.
+    QString RefusalText(int code) const
+    {
+        return QString::fromStdString(windows() ? dunvari::FolderErrorText(code)
+                                                : dunvari::ErrnoFolderError(code).what());
     }
 
     // The folder list's path entries of a path.
