@@ -158,7 +158,7 @@ void DirectoryListBoxTest::refusalKeepsBothLists()
     machine.Deny("locked");
     DoubleClickRow(&folders, folders.model()->rowCount() - 1);
     QCOMPARE(failures.count(), 1);
-    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QCOMPARE(failures.at(0).at(0).toString(), machine.RefusalText(machine.DeniedCode()));
     QCOMPARE(changes.count(), 0);
     QCOMPARE(folders.directory(), machine.Path(""));
     QCOMPARE(Texts(folders.model()), foldersBefore);
@@ -236,7 +236,7 @@ void DirectoryListBoxTest::unreadableStartFolderShowsItsPath()
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
     QCOMPARE(failures.count(), 1);
-    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QCOMPARE(failures.at(0).at(0).toString(), machine.RefusalText(machine.DeniedCode()));
     const QStringList path = machine.Entries(machine.Path(""));
     QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("locked"));
