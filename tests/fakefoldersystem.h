@@ -1,5 +1,6 @@
 #pragma once
 
+// A folder system in memory under Linux's or Windows' rules, for the suites of whatever browses.
 #include "casefold.h"
 #include "foldersystem.h"
 #include "pathrules.h"
@@ -83,6 +84,12 @@ public:
             m_working = path + '\\';
     }
 
+    // Windows: a network share reached without a drive letter, its root "\\SERVER\SHARE".
+    void AddShare(const std::string &root)
+    {
+        m_roots.push_back(std::make_unique<Node>(Node{root, true, 0, 0, {}}));
+    }
+
     // Linux: a mounted file system at a folder, made when missing; text as the chooser shows it.
     void AddMount(const std::string &mountPoint, dunvari::DriveType type, const std::string &text)
     {
@@ -130,8 +137,7 @@ public:
     void StartIn(const std::string &path)
     {
         m_working = Canonical(path);
-        if (m_rules == Rules::Windows)
-            m_current[Upper(m_working[0])] = m_working;
+        KeepDrivesCurrent();
     }
 
     // How many times a folder was read, which folders in turn, and a call at each reading.
@@ -156,8 +162,7 @@ public:
             throw Error(m_rules == Rules::Linux ? ENOENT : kWindowsFileNotFound);
         CheckFailure(target, At::Entering);
         m_working = Canonical(target);
-        if (m_rules == Rules::Windows)
-            m_current[Upper(m_working[0])] = m_working;
+        KeepDrivesCurrent();
     }
 
     std::string WorkingFolder() override { return m_working; }
@@ -218,7 +223,6 @@ public:
             return {dunvari::EntryStatus::Kind::Folder, 0};
         return {dunvari::EntryStatus::Kind::File, node->size};
     }
-
 
 private:
     static constexpr int kWindowsFileNotFound = 2;
@@ -370,6 +374,13 @@ private:
             if (under)
                 throw Error(failure.code);
         }
+    }
+
+    // A folder on a drive letter becomes that drive's current folder; a share has none.
+    void KeepDrivesCurrent()
+    {
+        if (m_rules == Rules::Windows && m_working.size() >= 2 && m_working[1] == ':')
+            m_current[Upper(m_working[0])] = m_working;
     }
 
     char Separator() const { return m_rules == Rules::Linux ? '/' : '\\'; }

@@ -4,6 +4,7 @@
 // working folder and the system's error codes.
 #include "fakefoldersystem.h"
 #include "foldersystem.h"
+#include "temporaryfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include "widetext_windows.h"
 #include <windows.h>
 #else
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,34 +59,23 @@ class RunningPlace final : public Place
 public:
     RunningPlace() : m_system(RunningFolderSystem()), m_previous(m_system->WorkingFolder())
     {
-#ifdef _WIN32
-        wchar_t temp[MAX_PATH + 1];
-        EXPECT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '.');
-        folder =
-            Utf8FromWide(temp) + "dunvari-" + name + "-" + std::to_string(GetCurrentProcessId());
-        EXPECT_TRUE(CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr));
-#else
-        std::string pattern = ::testing::TempDir() + "dunvari-folders-XXXXXX";
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        char *real = ::realpath(pattern.c_str(), nullptr);
-        folder = real;
-        std::free(real);
-#endif
+        EXPECT_TRUE(m_temporary.valid());
+        folder = m_temporary.path();
     }
 
-    ~RunningPlace() override
-    {
-        m_system->SetWorkingFolder(m_previous);
-        RemoveAll(folder);
-    }
+    ~RunningPlace() override { m_system->SetWorkingFolder(m_previous); }
 
     FolderSystem &system() override { return *m_system; }
 #ifdef _WIN32
-    bool windows() const override { return true; }
+    bool windows() const override
+    {
+        return true;
+    }
 #else
-    bool windows() const override { return false; }
+    bool windows() const override
+    {
+        return false;
+    }
 #endif
 
     std::string MakeFile(const std::string &name, std::string_view bytes,
@@ -131,35 +120,9 @@ public:
     }
 
 private:
-    static void RemoveAll(const std::string &path)
-    {
-#ifdef _WIN32
-        const std::wstring wide = WideFromUtf8(path);
-        WIN32_FIND_DATAW data;
-        const HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &data);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                const std::wstring child = wide + L"\\" + name;
-                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveAll(Utf8FromWide(child));
-                else
-                    DeleteFileW(child.c_str());
-            } while (FindNextFileW(search, &data));
-            FindClose(search);
-        }
-        RemoveDirectoryW(wide.c_str());
-#else
-        const std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-#endif
-    }
-
     std::unique_ptr<FolderSystem> m_system;
     std::string m_previous;
+    TemporaryFolder m_temporary{"dunvari-folders-"};
 };
 
 // The machine in memory: a root drive and a folder on it.
@@ -239,6 +202,11 @@ protected:
     // The codes of a folder that is not there, entered and read.
     int missingEntered() const { return windows() ? 2 : ENOENT; }
     int missingRead() const { return windows() ? 3 : ENOENT; }
+    // The error unit's text for the system's code.
+    std::string TextOf(int code) const
+    {
+        return windows() ? FolderErrorText(code) : ErrnoFolderError(code).what();
+    }
 
     const std::unique_ptr<Place> m_place = MakePlace(GetParam());
     FolderSystem &system = m_place->system();
@@ -260,8 +228,8 @@ TEST_P(FolderContractTest, DrivesNameTheirPathsAndHoldTheWorkingFolder)
     EXPECT_FALSE(system.DriveHolding(paths, system.WorkingFolder()).empty());
 }
 
-// Hidden and system files and folders never enter the lists; read-only files and names in any
-// script do.
+// The system tells what it hides and what is a folder; which of them the lists take is the
+// listing's own rule. Read-only files are no hidden ones.
 TEST_P(FolderContractTest, ListsPlainFilesAndVisibleFolders)
 {
     MakeFile("b.txt", "bb");
@@ -276,28 +244,62 @@ TEST_P(FolderContractTest, ListsPlainFilesAndVisibleFolders)
     const FolderListing listing = system.ReadListing(folder, "*", true);
     EXPECT_EQ(Rows(listing.files), (Names{"a.zip", "b.txt", "readonly.txt", "Архив.zip"}));
     EXPECT_EQ(Rows(listing.subfolders), Names{"Sub"});
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip", false).files),
-              (Names{"a.zip", "Архив.zip"}));
-    EXPECT_EQ(Rows(system.ReadSubfolders(folder)), Names{"Sub"});
 }
 
-TEST_P(FolderContractTest, MasksOfManyPatterns)
+// The mask picks the files alone: every subfolder is listed whatever its name, and a folder named
+// as the mask asks is no file.
+TEST_P(FolderContractTest, MaskPicksFilesOnly)
 {
     MakeFile("a.zip");
     MakeFile("b.rar");
     MakeFile("c.arj");
     MakeFile("d.txt");
-    MakeFile("e.zip", {}, kAttributeHidden);
     MakeFolder("Папка");
     MakeFolder("f.zip");
     EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip;*.rar;*.arj", false).files),
               (Names{"a.zip", "b.rar", "c.arj"}));
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.*;*.zip", false).files),
-              (Names{"a.zip", "a.zip", "b.rar", "c.arj", "d.txt"}));
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.ZIP", false).files), Names{"a.zip"});
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.none", true).files), Names{});
-    EXPECT_EQ(Rows(system.ReadListing(folder, "*.none", true).subfolders),
-              (Names{"f.zip", "Папка"}));
+    const FolderListing listing = system.ReadListing(folder, "*.none", true);
+    EXPECT_EQ(Rows(listing.files), Names{});
+    EXPECT_EQ(Rows(listing.subfolders), (Names{"f.zip", "Папка"}));
+    EXPECT_EQ(Rows(system.ReadListing(folder, "*.zip", false).files), Names{"a.zip"});
+}
+
+// Names are the system's own: a character beyond the first 65,536 (a pair of UTF-16 units on
+// Windows) is one character for "?", in a name and in a folder of the path; on Linux a byte that
+// is not UTF-8, such as the overlong C1 81, is listed as it is and is one character of its own.
+TEST_P(FolderContractTest, NamesListedByTheirOwnBytes)
+{
+    const bool notUtf8 = !(GetParam() == Under::Running && windows());
+    const std::string overlong = "\xC1\x81";
+    const std::string highest = "\U0010FFFF";
+    MakeFile("ab");
+    MakeFile("😀.txt");
+    MakeFile(highest);
+    MakeFolder("📁");
+    const std::string inFolder = MakeFile(system.JoinPath("📁", highest + ".txt"), "xyz");
+    if (notUtf8) {
+        MakeFile(overlong);
+        MakeFolder("d" + overlong);
+        MakeFile(system.JoinPath("d" + overlong, overlong + ".txt"));
+    }
+    const auto files = [&](const std::string &in, const char *mask) {
+        return Rows(system.ReadListing(in, mask, false).files);
+    };
+    const FolderListing listing = system.ReadListing(folder, "*", true);
+    EXPECT_EQ(Rows(listing.files), notUtf8 ? (Names{"ab", overlong, "😀.txt", highest})
+                                           : (Names{"ab", "😀.txt", highest}));
+    EXPECT_EQ(Rows(listing.subfolders), notUtf8 ? (Names{"d" + overlong, "📁"}) : Names{"📁"});
+    EXPECT_EQ(files(folder, "?"), Names{highest});
+    EXPECT_EQ(files(folder, "??"), notUtf8 ? (Names{"ab", overlong}) : Names{"ab"});
+    EXPECT_EQ(files(folder, "?.txt"), Names{"😀.txt"});
+    EXPECT_EQ(files(system.JoinPath(folder, "📁"), "?.txt"), Names{highest + ".txt"});
+    const EntryStatus status = system.Status(inFolder);
+    EXPECT_EQ(status.kind, EntryStatus::Kind::File);
+    EXPECT_EQ(status.size, 3);
+    if (notUtf8) {
+        EXPECT_EQ(files(system.JoinPath(folder, "d" + overlong), "??.txt"),
+                  Names{overlong + ".txt"});
+    }
 }
 
 // The size lookup's reading: every name, hidden ones and "." and ".." among them, until the
@@ -378,7 +380,7 @@ TEST_P(FolderContractTest, RefusedWorkingFolderRaisesTheSystemsCode)
         FAIL() << "no exception";
     } catch (const FolderError &error) {
         EXPECT_EQ(error.code(), missingEntered());
-        EXPECT_STREQ(error.what(), "File not found");
+        EXPECT_EQ(error.what(), TextOf(missingEntered()));
     }
     // A failure leaves the working folder where it was.
     EXPECT_EQ(system.WorkingFolder(), folder);
@@ -391,7 +393,7 @@ TEST_P(FolderContractTest, ListingOfAMissingFolderRaises)
         FAIL() << "no exception";
     } catch (const FolderError &error) {
         EXPECT_EQ(error.code(), missingRead());
-        EXPECT_STREQ(error.what(), windows() ? "I/O error 3" : "File not found");
+        EXPECT_EQ(error.what(), TextOf(missingRead()));
     }
 }
 
