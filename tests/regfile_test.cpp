@@ -1,7 +1,9 @@
+// The registry file's reading, whole and a key alone in pieces, and the sections it adds.
 #include "regfile.h"
 
 #include "casename.h"
 #include "filebytes.h"
+#include "literals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +19,14 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
 // The value Speed of the settings key in a version 5.00 file whose key section holds lines.
 std::optional<RegistryValue> SpeedIn(const std::string &lines)
 {
-    const RegFile file = ParseRegFile("Windows Registry Editor Version 5.00\r\n\r\n"
-                                      "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n" +
-                                      lines);
-    const RegistryValue *value = FindValue(file, kKey, "Speed");
+    const RegFile file = ParseRegFile("Windows Registry Editor Version 5.00\r\n\r\n" +
+                                      kSettingsSection + "\r\n" + lines);
+    const RegistryValue *value = FindValue(file, kSettingsKeyPath, "Speed");
     return value ? std::optional(*value) : std::nullopt;
 }
 
@@ -173,49 +173,47 @@ class AppendTest : public ::testing::TestWithParam<AppendCase>
 
 TEST_P(AppendTest, AddsTheSectionAndKeepsEveryByte)
 {
-    const auto after = AppendKeySection(GetParam().before, kKey);
+    const auto after = AppendKeySection(GetParam().before, kSettingsKeyPath);
     ASSERT_TRUE(after);
     EXPECT_EQ(*after, GetParam().before + GetParam().added);
-    EXPECT_TRUE(HasKey(ParseRegFile(*after), kKey));
+    EXPECT_TRUE(HasKey(ParseRegFile(*after), kSettingsKeyPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, AppendTest,
     ::testing::Values(
-        AppendCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
-        AppendCase{"REGEDIT4\n", "\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+        AppendCase{"REGEDIT4", "\n\n" + kSettingsSection + "\n"},
+        AppendCase{"REGEDIT4\n", "\n" + kSettingsSection + "\n"},
         AppendCase{"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n",
-                   "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
+                   "\r\n" + kSettingsSection + "\r\n"},
         AppendCase{"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n\r\n",
-                   "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
+                   kSettingsSection + "\r\n"},
         AppendCase{"\xEF\xBB\xBFWindows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n"
                    "\"x\"=\"Привет\"",
-                   "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+                   "\n\n" + kSettingsSection + "\n"},
         AppendCase{"REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex:01,\\",
-                   "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
+                   "\n\n" + kSettingsSection + "\n"},
         AppendCase{ToUtf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]"
                              "\r\n\"x\"=\"1\"\r\n\r\n"),
-                   ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
+                   ToUtf16Le(kSettingsSection + "\r\n").substr(2)},
         AppendCase{ToUtf16Le("Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]"),
-                   ToUtf16Le("\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n")
-                       .substr(2)}),
+                   ToUtf16Le("\r\n\r\n" + kSettingsSection + "\r\n").substr(2)}),
     [](const auto &info) { return CaseName(info.index, {info.param.before}); });
 
 TEST(RegFile, AppendRefusesWhatItCannotAddSafely)
 {
-    EXPECT_FALSE(AppendKeySection("not a registry file\n", kKey));
-    EXPECT_FALSE(AppendKeySection("", kKey));
+    EXPECT_FALSE(AppendKeySection("not a registry file\n", kSettingsKeyPath));
+    EXPECT_FALSE(AppendKeySection("", kSettingsKeyPath));
     // Already there.
-    EXPECT_FALSE(
-        AppendKeySection("REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n", kKey));
+    EXPECT_FALSE(AppendKeySection("REGEDIT4\n" + kSettingsSection + "\n", kSettingsKeyPath));
     // A truncated UTF-16 file: an appended section would be out of step by one byte.
-    EXPECT_FALSE(AppendKeySection(ToUtf16Le("REGEDIT4\r\n") + "\x0a", kKey));
+    EXPECT_FALSE(AppendKeySection(ToUtf16Le("REGEDIT4\r\n") + "\x0a", kSettingsKeyPath));
 }
 
 TEST(RegFile, NewFileHoldsTheHeaderAndTheKey)
 {
-    EXPECT_EQ(NewRegFile(kKey), "Windows Registry Editor Version 5.00\n\n"
-                                "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n");
+    EXPECT_EQ(NewRegFile(kSettingsKeyPath),
+              "Windows Registry Editor Version 5.00\n\n" + kSettingsSection + "\n");
 }
 
 TEST(RegFile, SurvivesAnyBytes)
@@ -228,10 +226,10 @@ TEST(RegFile, SurvivesAnyBytes)
         for (int i = 0; i < length; ++i)
             bytes += static_cast<char>(byte(random));
         const RegFile file = ParseRegFile(bytes);
-        HasKey(file, kKey);
-        if (auto appended = AppendKeySection(bytes, kKey)) {
+        HasKey(file, kSettingsKeyPath);
+        if (auto appended = AppendKeySection(bytes, kSettingsKeyPath)) {
             EXPECT_EQ(appended->substr(0, bytes.size()), bytes);
-            EXPECT_TRUE(HasKey(ParseRegFile(*appended), kKey));
+            EXPECT_TRUE(HasKey(ParseRegFile(*appended), kSettingsKeyPath));
         }
     }
 }
@@ -247,9 +245,9 @@ TEST(RegFile, LongLinesAndDeepPathsStayLinear)
     text += "02\n";
     const RegFile file = ParseRegFile(text);
     EXPECT_TRUE(HasKey(file, "k\\k\\k"));
-    const auto appended = AppendKeySection(text, kKey);
+    const auto appended = AppendKeySection(text, kSettingsKeyPath);
     ASSERT_TRUE(appended);
-    EXPECT_TRUE(HasKey(ParseRegFile(*appended), kKey));
+    EXPECT_TRUE(HasKey(ParseRegFile(*appended), kSettingsKeyPath));
 }
 
 // What a reader learns of the settings key: whether the file is a registry file, whether the key
@@ -275,10 +273,10 @@ void PrintTo(const KeyReading &reading, std::ostream *out)
 KeyReading OfWholeFile(std::string_view bytes)
 {
     const RegFile file = ParseRegFile(bytes);
-    KeyReading reading{file.isRegistry, HasKey(file, kKey), std::nullopt, std::nullopt};
-    if (const auto it = file.keys.find(FoldRegistryName(kKey)); it != file.keys.end())
+    KeyReading reading{file.isRegistry, HasKey(file, kSettingsKeyPath), std::nullopt, std::nullopt};
+    if (const auto it = file.keys.find(FoldRegistryName(kSettingsKeyPath)); it != file.keys.end())
         reading.key = it->second;
-    if (const auto appended = AppendKeySection(bytes, kKey))
+    if (const auto appended = AppendKeySection(bytes, kSettingsKeyPath))
         reading.appended = appended->substr(bytes.size());
     return reading;
 }
@@ -287,15 +285,15 @@ KeyReading OfWholeFile(std::string_view bytes)
 // is asked for, from the reader that goes on without the values.
 KeyReading OfKeyAlone(std::string_view bytes, std::size_t piece)
 {
-    RegFileReader reader(std::set<std::string>{std::string(kKey)}, bytes.size());
+    RegFileReader reader(std::set<std::string>{std::string(kSettingsKeyPath)}, bytes.size());
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         reader.Read(bytes.substr(at, piece));
     KeyReading reading;
     const RegFile file = reader.TakeFile();
-    reading.appended = reader.SectionToAppend(kKey);
+    reading.appended = reader.SectionToAppend(kSettingsKeyPath);
     reading.isRegistry = file.isRegistry;
-    reading.hasKey = HasKey(file, kKey);
-    if (const auto it = file.keys.find(FoldRegistryName(kKey)); it != file.keys.end())
+    reading.hasKey = HasKey(file, kSettingsKeyPath);
+    if (const auto it = file.keys.find(FoldRegistryName(kSettingsKeyPath)); it != file.keys.end())
         reading.key = it->second;
     EXPECT_LE(file.keys.size(), 1u);
     return reading;
@@ -326,11 +324,6 @@ struct OneKeyCase
     std::string bytes;
 };
 
-void PrintTo(const OneKeyCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class OneKeyReaderTest : public ::testing::TestWithParam<OneKeyCase>
 {};
 
@@ -341,7 +334,7 @@ TEST_P(OneKeyReaderTest, ReadsAsTheWholeFile)
 }
 
 const std::string kFive = "Windows Registry Editor Version 5.00\r\n\r\n";
-const std::string kOurs = "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+const std::string kOurs = kSettingsSection + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OneKeyReaderTest,
@@ -405,12 +398,95 @@ INSTANTIATE_TEST_SUITE_P(
         OneKeyCase{"LastLineBlank", "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n  \t"},
         OneKeyCase{"CrOnly", "REGEDIT4\r[HKEY_CURRENT_USER\\A]\r"},
         OneKeyCase{"Utf8ByteOrderMark", "\xEF\xBB\xBFREGEDIT4\n[HKEY_CURRENT_USER\\A]\n"}),
-    [](const ::testing::TestParamInfo<OneKeyCase> &info) { return info.param.name; });
+    RowName());
+
+// UTF-16LE code units as bytes, halves that pair with nothing too, which no UTF-8 text can hold.
+std::string Units(std::initializer_list<char16_t> units)
+{
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+std::string Utf16(std::string_view utf8)
+{
+    return Utf16LeFromUtf8(utf8);
+}
+
+struct Utf16LineCase
+{
+    const char *name;
+    // A value line of the settings key in a UTF-16LE export, without its line end.
+    std::string line;
+    const char *valueName;
+    RegistryValue value;
+};
+
+class Utf16FileTest : public ::testing::TestWithParam<Utf16LineCase>
+{};
+
+// Read whole and in pieces that cut units and pairs, as the settings file is read.
+TEST_P(Utf16FileTest, ValueReadsAsUtf8)
+{
+    const std::string bytes =
+        ToUtf16Le(kFive + kOurs) + GetParam().line + Utf16("\r\n\"Next\"=\"1\"\r\n");
+    for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                    std::size_t{4}, std::size_t{7}}) {
+        RegFileReader reader;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            reader.Read(std::string_view(bytes).substr(at, piece));
+        const RegFile file = reader.Finish();
+        const RegistryValue *value = FindValue(file, kSettingsKeyPath, GetParam().valueName);
+        ASSERT_NE(value, nullptr) << "pieces of " << piece;
+        EXPECT_EQ(*value, GetParam().value) << "pieces of " << piece;
+        // The line after reads on.
+        const RegistryValue *next = FindValue(file, kSettingsKeyPath, "Next");
+        ASSERT_NE(next, nullptr) << "pieces of " << piece;
+        EXPECT_EQ(next->data, "1\0"s) << "pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Utf16FileTest,
+    ::testing::Values(
+        Utf16LineCase{"EmojiText", Utf16("\"Filters\"=\"😀 (*.*)|*.*\""), "Filters",
+                      Value(kRegSz, "😀 (*.*)|*.*\0"s)},
+        Utf16LineCase{"TextAtTheEndsOfTheHalvesRanges",
+                      Utf16("\"Filters\"=\"") +
+                          Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xD800, 0xDFFF, 0xDBFF, 0xDC00}) +
+                          Utf16("|*.*\""),
+                      "Filters", Value(kRegSz, "\U00010000\U0010FFFF\U000103FF\U0010FC00|*.*\0"s)},
+        Utf16LineCase{"TextWithUnpairedHalves",
+                      Utf16("\"Filters\"=\"a") +
+                          Units({0xD800, u'b', 0xDFFF, u'c', 0xDC00, 0xDBFF, u'd', 0xDBFF}) +
+                          Utf16("\""),
+                      "Filters", Value(kRegSz, "a\uFFFDb\uFFFDc\uFFFD\uFFFDd\uFFFD\0"s)},
+        Utf16LineCase{"ExpandableHexWithAPairSplitOverLines",
+                      Utf16("\"Filters\"=hex(2):3d,d8,\\\r\n  00,de,ff,db,ff,df,00,00"), "Filters",
+                      Value(kRegExpandSz, "😀\U0010FFFF\0"s)},
+        Utf16LineCase{"ExpandableHexWithUnpairedHalves",
+                      Utf16("\"Filters\"=hex(2):ff,db,41,00,00,dc,ff,db"), "Filters",
+                      Value(kRegExpandSz, "\uFFFDA\uFFFD\uFFFD"s)},
+        Utf16LineCase{"CyrillicExpandableHexOverThreeLines",
+                      Utf16("\"Filters\"=hex(2):10,04,40,04,45,04,38,04,32,04,4b,04,20,00,28,00,"
+                            "2a,00,2e,00,\\\r\n"
+                            "  7a,00,69,00,70,00,29,00,7c,00,2a,00,2e,00,7a,00,69,00,70,00,\\\r\n"
+                            "  00,00"),
+                      "Filters", Value(kRegExpandSz, "Архивы (*.zip)|*.zip\0"s)},
+        Utf16LineCase{"CyrillicNameAndText", Utf16("\"Комментарий\"=\"Скорость линии\""),
+                      "Комментарий", Value(kRegSz, "Скорость линии\0"s)},
+        Utf16LineCase{"ExpandableHexUnexpanded",
+                      Utf16("\"Path\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,00,00"), "Path",
+                      Value(kRegExpandSz, "%TEMP%\0"s)}),
+    RowName());
 
 TEST(OneKeyReader, ReadsRandomFilesAsTheWholeFile)
 {
     const std::vector<std::string> lines = {
-        "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]",
+        kSettingsSection,
         "[hkey_current_user\\software\\orrimet\\dunvari\\1.0\\sub]",
         "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\\\x]",
         "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\]",
