@@ -1,5 +1,7 @@
 #pragma once
 
+// Writes of the settings file that another program, a crash or a full disk cannot leave half done.
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>

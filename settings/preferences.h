@@ -1,5 +1,7 @@
 #pragma once
 
+// The preferences the program keeps: their value names and defaults, written once.
+
 #include <array>
 #include <cstdint>
 #include <string_view>

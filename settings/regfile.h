@@ -1,5 +1,7 @@
 #pragma once
 
+// A registry file (.reg) read and added to as bytes, without the file system.
+
 #include "registry.h"
 
 #include <cstdint>
@@ -90,7 +92,9 @@ std::string NewRegFile(std::string_view subKey);
 /// registry file or the section cannot be added safely.
 std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_view subKey);
 
-/// Key and value names compare as the registry compares them, without regard to letter case.
+/// A key or value name as a registry file compares names: the ASCII letters in lower case, every
+/// other byte as it is, so names that differ in the case of other letters (Cyrillic, say) are two
+/// names, though the system's registry takes them for one.
 std::string FoldRegistryName(std::string_view name);
 
 } // namespace dunvari

@@ -1,5 +1,7 @@
 #pragma once
 
+// The current user's registry on Linux: one registry file.
+
 #include "atomicfile.h"
 #include "regfile.h"
 #include "registry.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The registry interface the settings store reads through, one implementation per platform.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The current user's registry on Windows: the system's own.
+
 #include "registry.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's settings, read from its key in the current user's registry.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A registry in memory for the tests of what reads the settings.
+
 #include "registry.h"
 
 #include <map>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A registry that lets a test change a value between two of the store's calls.
+
 #include "registry.h"
 
 #include <functional>

@@ -1,12 +1,14 @@
 #pragma once
 
+// Whether the tests of a settings file held open by another program can run here.
+
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
 // Whether this process gets write leases on its own files in folder. Without them (a file system
-// such as NFS) a file held open elsewhere cannot be told, and the settings file is appended to as
-// if nobody held it.
+// such as NFS) a file held open elsewhere cannot be told, so the settings file is never appended
+// to, and the tests of a file held open cannot run.
 inline bool WriteLeasesWork(const std::filesystem::path &folder)
 {
     const std::filesystem::path probe = folder / ".lease-probe";

@@ -1,5 +1,7 @@
 #pragma once
 
+// UTF-16 and UTF-16LE to UTF-8 and back.
+
 #include "utf8.h"
 
 #include <cstdint>

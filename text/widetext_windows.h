@@ -1,5 +1,7 @@
 #pragma once
 
+// The text of the system's wide calls on Windows, to UTF-8 and back.
+
 #include <string>
 #include <string_view>
 
