@@ -1,5 +1,7 @@
-// The file list, on a machine in memory under Linux's and Windows' rules.
+// The file list, on a machine in memory under Linux's and Windows' rules: what it asks the folder
+// system for, what it gives back and when it raises its events.
 #include "browsertest.h"
+#include "pathcodec.h"
 
 #include <QSignalSpy>
 
@@ -17,6 +19,16 @@ int OverrideCursorShape()
     return cursor ? static_cast<int>(cursor->shape()) : -1;
 }
 
+// The files that the machine's folder system lists for the mask in the working folder.
+QStringList Listed(Machine &machine, const QString &mask)
+{
+    QStringList names;
+    for (const std::string &name :
+         Rows(machine.system.ReadListing(machine.Bytes(""), mask.toStdString(), false).files))
+        names.append(QString::fromStdString(name));
+    return names;
+}
+
 } // namespace
 
 class FileListBoxTest : public QObject
@@ -30,18 +42,20 @@ private slots:
     void firstReadOfThePathListsOnce();
     void selectedPath_data();
     void selectedPath();
-    void plainFilesOnly_data() { RulesColumnOnly("files"); }
-    void plainFilesOnly();
+    void namesGivenBackAsTheirBytes_data();
+    void namesGivenBackAsTheirBytes();
     void emptyListRaisesOneChange_data();
     void emptyListRaisesOneChange();
     void clickOnSelectedFileRaisesNothing_data() { RulesColumnOnly("files"); }
     void clickOnSelectedFileRaisesNothing();
+    void clickAfterANewListingRaisesAChange_data();
+    void clickAfterANewListingRaisesAChange();
     void keyboardMoveRaisesOneChange_data() { RulesColumnOnly("files"); }
     void keyboardMoveRaisesOneChange();
     void keyboardSelectsTheOnlyEntry_data();
     void keyboardSelectsTheOnlyEntry();
-    void masks_data();
-    void masks();
+    void masksHandedOn_data();
+    void masksHandedOn();
     void manyPatternsReadTheFolderOnce_data() { RulesColumnOnly("files"); }
     void manyPatternsReadTheFolderOnce();
     void sameFolderListsNothingAnew_data() { RulesColumnOnly("files"); }
@@ -100,6 +114,8 @@ void FileListBoxTest::selectedPath_data()
                                           << "/home/Temp/b.zip";
     RulesRow(Rules::Linux, "at the root") << "/"
                                           << "/b.zip";
+    RulesRow(Rules::Linux, "in another script") << "/home/Архив"
+                                                << "/home/Архив/b.zip";
     RulesRow(Rules::Windows, "in a folder") << "C:\\Work\\Temp"
                                             << "C:\\Work\\Temp\\b.zip";
     RulesRow(Rules::Windows, "at the root") << "C:\\"
@@ -131,29 +147,37 @@ void FileListBoxTest::selectedPath()
     QCOMPARE(files.fileName(), selected);
 }
 
-// Hidden and system files and folders never enter the list; read-only and archive files do,
-// names in any script too.
-void FileListBoxTest::plainFilesOnly()
+void FileListBoxTest::namesGivenBackAsTheirBytes_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<QByteArray>("name");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "overlong bytes") << QByteArray("\xC1\x81");
+        // Its second UTF-16 unit looks like a byte kept as an escape.
+        RulesRow(rules, "beyond the first plane") << QByteArray("\U0001F480.txt");
+        RulesRow(rules, "highest character") << QByteArray("\U0010FFFF");
+    }
+}
+
+// In a folder whose own name is not UTF-8, the selected entry's path is the folder's bytes and
+// the name's, however the name shows.
+void FileListBoxTest::namesGivenBackAsTheirBytes()
 {
     QFETCH(Rules, rules);
+    QFETCH(QByteArray, name);
     Machine machine(rules);
-    machine.File("b.txt");
-    machine.File("a.zip", 0, dunvari::kAttributeReadOnly);
-    machine.File("Архив.zip", 0, dunvari::kAttributeArchive);
-    machine.HiddenFile("hidden.zip");
-    if (machine.windows())
-        machine.File("system.zip", 0, dunvari::kAttributeSystem);
-    machine.Folder("folder.zip");
+    const std::string folder = machine.system.JoinPath(machine.Bytes(""), "d\xC1\x81\U0001F4C1");
+    const std::string path = machine.system.JoinPath(folder, name.toStdString());
+    machine.system.AddFile(machine.system.JoinPath(folder, "a"));
+    machine.system.AddFile(path);
+    machine.system.StartIn(folder);
     FileListBox files(machine.system);
-    files.setMask(QStringLiteral("*.zip;*.*"));
-    QCOMPARE(files.fileName(), QString());
-    QCOMPARE(files.directory(), machine.Path(""));
-    QCOMPARE(Texts(files.model()),
-             QStringList({"a.zip", "a.zip", "b.txt", "Архив.zip", "Архив.zip"}));
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
-    ClickRow(&files, 3);
-    QCOMPARE(files.fileName(), machine.Path("Архив.zip"));
+    QCOMPARE(Texts(files.model()), QStringList({"a", QString::fromUtf8(name)}));
+    ClickRow(&files, 1);
+    QCOMPARE(PathToBytes(files.fileName()), path);
+    QCOMPARE(PathToBytes(files.directory()), folder);
 }
 
 void FileListBoxTest::emptyListRaisesOneChange_data()
@@ -213,6 +237,41 @@ void FileListBoxTest::clickOnSelectedFileRaisesNothing()
     QCOMPARE(files.fileName(), machine.Path("b.txt"));
 }
 
+void FileListBoxTest::clickAfterANewListingRaisesAChange_data()
+{
+    QTest::addColumn<Rules>("rules");
+    QTest::addColumn<bool>("newFolder");
+    for (const Rules rules : kBothRules) {
+        RulesRow(rules, "another folder") << true;
+        RulesRow(rules, "another mask") << false;
+    }
+}
+
+// A new listing selects nothing, so the entry that stands where the selected one stood is a new
+// choice, with its change event.
+void FileListBoxTest::clickAfterANewListingRaisesAChange()
+{
+    QFETCH(Rules, rules);
+    QFETCH(bool, newFolder);
+    Machine machine(rules);
+    for (const char *name : {"a.txt", "b.txt", "sub/c.txt", "sub/d.txt"})
+        machine.File(name);
+    FileListBox files(machine.system);
+    files.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&files));
+    ClickRow(&files, 1);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    if (newFolder)
+        files.setDirectory(machine.Path("sub"));
+    else
+        files.setMask(QStringLiteral("*.txt"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.fileName(), QString());
+    ClickRow(&files, 1);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(files.fileName(), machine.Path(newFolder ? "sub/d.txt" : "b.txt"));
+}
+
 void FileListBoxTest::keyboardMoveRaisesOneChange()
 {
     QFETCH(Rules, rules);
@@ -263,39 +322,33 @@ void FileListBoxTest::keyboardSelectsTheOnlyEntry()
     QCOMPARE(changes.count(), 1);
 }
 
-void FileListBoxTest::masks_data()
+void FileListBoxTest::masksHandedOn_data()
 {
     QTest::addColumn<Rules>("rules");
     QTest::addColumn<QString>("mask");
-    QTest::addColumn<QStringList>("listed");
     for (const Rules rules : kBothRules) {
-        RulesRow(rules, "archives")
-            << "*.zip;*.rar;*.arj" << QStringList({"a.ARJ", "b.zip", "c.rar", "D.ZIP", "e.RaR"});
-        RulesRow(rules, "overlapping patterns")
-            << "*.*;*.zip"
-            << QStringList({"a.ARJ", "b.zip", "b.zip", "c.rar", "D.ZIP", "D.ZIP", "e.RaR", "notes",
-                            "x.txt"});
-        RulesRow(rules, "blank belongs to the pattern")
-            << "*.zip; *.rar" << QStringList({"b.zip", "D.ZIP"});
-        RulesRow(rules, "empty patterns match nothing") << ";*.txt;" << QStringList({"x.txt"});
-        RulesRow(rules, "question mark")
-            << "?.*" << QStringList({"a.ARJ", "b.zip", "c.rar", "D.ZIP", "e.RaR", "x.txt"});
-        RulesRow(rules, "no extension by star dot star") << "notes.*" << QStringList({"notes"});
+        RulesRow(rules, "several patterns") << "*.zip;*.rar;*.arj";
+        RulesRow(rules, "blank kept") << "*.zip; *.rar";
+        RulesRow(rules, "empty patterns kept") << ";*.txt;";
     }
 }
 
-void FileListBoxTest::masks()
+// The list shows what the folder system lists for the mask, unchanged; the rule is the listing's.
+void FileListBoxTest::masksHandedOn()
 {
     QFETCH(Rules, rules);
     QFETCH(QString, mask);
-    QFETCH(QStringList, listed);
     Machine machine(rules);
-    for (const char *name : {"x.txt", "D.ZIP", "c.rar", "a.ARJ", "b.zip", "e.RaR", "notes"})
+    for (const char *name : {"x.txt", "D.ZIP", "c.rar", "a.ARJ", "b.zip", " e.rar", "notes"})
         machine.File(name);
     FileListBox files(machine.system);
-    files.setMask(mask);
     QCOMPARE(files.fileName(), QString());
-    QCOMPARE(Texts(files.model()), listed);
+    QSignalSpy changes(&files, &FileListBox::changed);
+    files.setMask(mask);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(files.mask(), mask);
+    QCOMPARE(Texts(files.model()), Listed(machine, mask));
+    QVERIFY(Texts(files.model()) != Listed(machine, QStringLiteral("*.*")));
 }
 
 void FileListBoxTest::manyPatternsReadTheFolderOnce()
@@ -313,8 +366,7 @@ void FileListBoxTest::manyPatternsReadTheFolderOnce()
     files.setMask(patterns.join(';'));
     QCOMPARE(files.fileName(), QString());
     QCOMPARE(machine.system.reads, 1);
-    QCOMPARE(Texts(files.model()), QStringList({"a.x007", "a.x007", "B.X500", "B.X500", "B.X500",
-                                                "c.x999", "c.x999", "d.y001", "notes", "notes"}));
+    QCOMPARE(Texts(files.model()), Listed(machine, patterns.join(';')));
 }
 
 void FileListBoxTest::sameFolderListsNothingAnew()
@@ -382,7 +434,7 @@ void FileListBoxTest::firstListingOnShowReportsRefusal()
     files.show();
     folders.show();
     QCOMPARE(fileFailures.count(), 1);
-    QCOMPARE(fileFailures.at(0).at(0).toString(), QStringLiteral("File access denied"));
+    QCOMPARE(fileFailures.at(0).at(0).toString(), machine.RefusalText(machine.DeniedCode()));
     QCOMPARE(folderFailures.count(), 1);
     QCOMPARE(changes.count(), 0);
     // Asking for the name does not list the refused folder again.
@@ -397,18 +449,16 @@ void FileListBoxTest::refusedFolderRaisesAndKeepsEntries_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("atRead");
     QTest::addColumn<int>("raised");
-    QTest::addColumn<QString>("message");
     constexpr int kEnoent = 2, kEacces = 13, kEio = 5, kEnomedium = 123;
-    RulesRow(Rules::Linux, "denied entering")
-        << kEacces << false << kEacces << "File access denied";
-    RulesRow(Rules::Linux, "denied reading") << kEacces << true << kEacces << "File access denied";
-    RulesRow(Rules::Linux, "stale mount") << kEio << false << kEio << "I/O error 5";
-    RulesRow(Rules::Linux, "no medium") << kEnomedium << true << kEnomedium << "I/O error 123";
-    RulesRow(Rules::Linux, "missing") << 0 << false << kEnoent << "File not found";
-    RulesRow(Rules::Windows, "denied entering") << 5 << false << 5 << "File access denied";
-    RulesRow(Rules::Windows, "denied reading") << 5 << true << 5 << "File access denied";
-    RulesRow(Rules::Windows, "not ready") << 21 << false << 21 << "I/O error 21";
-    RulesRow(Rules::Windows, "missing") << 0 << false << 2 << "File not found";
+    RulesRow(Rules::Linux, "denied entering") << kEacces << false << kEacces;
+    RulesRow(Rules::Linux, "denied reading") << kEacces << true << kEacces;
+    RulesRow(Rules::Linux, "stale mount") << kEio << false << kEio;
+    RulesRow(Rules::Linux, "no medium") << kEnomedium << true << kEnomedium;
+    RulesRow(Rules::Linux, "missing") << 0 << false << kEnoent;
+    RulesRow(Rules::Windows, "denied entering") << 5 << false << 5;
+    RulesRow(Rules::Windows, "denied reading") << 5 << true << 5;
+    RulesRow(Rules::Windows, "not ready") << 21 << false << 21;
+    RulesRow(Rules::Windows, "missing") << 0 << false << 2;
 }
 
 void FileListBoxTest::refusedFolderRaisesAndKeepsEntries()
@@ -417,7 +467,6 @@ void FileListBoxTest::refusedFolderRaisesAndKeepsEntries()
     QFETCH(int, code);
     QFETCH(bool, atRead);
     QFETCH(int, raised);
-    QFETCH(QString, message);
     Machine machine(rules);
     machine.File("kept.txt");
     if (code != 0) {
@@ -432,7 +481,7 @@ void FileListBoxTest::refusedFolderRaisesAndKeepsEntries()
         files.setDirectory(machine.Path("locked"));
         QFAIL("no failure raised");
     } catch (const dunvari::FolderError &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), message);
+        QCOMPARE(QString::fromUtf8(e.what()), machine.RefusalText(raised));
         QCOMPARE(e.code(), raised);
     }
     QCOMPARE(changes.count(), 0);

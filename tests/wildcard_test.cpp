@@ -161,6 +161,24 @@ TEST(PatternSet, PatternGivenTwiceCountsTwice)
     EXPECT_EQ(dunvari::PatternSet({}).CountMatches("x"), 0);
 }
 
+// A thousand patterns found by their endings, beside patterns of other kinds.
+TEST(PatternSet, ThousandPatternsCountAsEachMatches)
+{
+    std::vector<std::string> patterns;
+    for (int i = 0; i < 1000; ++i) {
+        std::string number = std::to_string(i);
+        patterns.push_back("*.x" + std::string(3 - number.size(), '0') + number);
+    }
+    for (const char *pattern : {"?.X500", "", "notes.*", "*"})
+        patterns.emplace_back(pattern);
+    const dunvari::PatternSet set(patterns);
+    EXPECT_EQ(set.CountMatches("a.x007"), 2);
+    EXPECT_EQ(set.CountMatches("B.X500"), 3);
+    EXPECT_EQ(set.CountMatches("c.x999"), 2);
+    EXPECT_EQ(set.CountMatches("d.y001"), 1);
+    EXPECT_EQ(set.CountMatches("notes"), 2);
+}
+
 TEST(HasWildcards, Detects)
 {
     EXPECT_TRUE(dunvari::HasWildcards("*.txt"));
