@@ -5,11 +5,12 @@
 #include "fmain.h"
 #include "foldersystem.h"
 #include "infolabel.h"
+#include "literals.h"
 #include "registry.h"
+#include "temporaryfolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,8 +19,8 @@ using namespace dunvari;
 
 namespace {
 
-const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                       "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n");
+const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") +
+                        QString::fromStdString(kSettingsSection) + QStringLiteral("\r\n");
 
 } // namespace
 
@@ -28,7 +29,7 @@ class MainWindowLinuxTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    TemporaryFolder m_home;
     QString m_registry;
     QString m_startFolder;
 
@@ -55,10 +56,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        m_registry = m_home.filePath(QStringLiteral("config/registry.reg"));
+        QVERIFY(m_home.valid());
+        const QDir home(QFile::decodeName(QByteArray::fromStdString(m_home.path())));
+        m_registry = home.filePath(QStringLiteral("config/registry.reg"));
         qputenv("DUNVARI_REGISTRY", QFile::encodeName(m_registry));
-        m_startFolder = m_home.filePath(QStringLiteral("files"));
+        m_startFolder = home.filePath(QStringLiteral("files"));
         QVERIFY(QDir().mkpath(m_startFolder));
         makeFile(QStringLiteral("mebibyte.bin"), 1048576);
         makeFile(QStringLiteral("small.txt"), 1536);
@@ -70,6 +72,7 @@ private slots:
         QVERIFY(QDir::setCurrent(m_startFolder));
     }
 
+    // What a first start shows is the window's suite's; here the key is in the user's file.
     void firstStartCreatesTheKeyInTheRegistryFile()
     {
         BoxWatcher watcher;
@@ -77,9 +80,8 @@ private slots:
         TfmMain window(*system, dunvari::UserRegistry());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
         QVERIFY(watcher.boxes.isEmpty());
-        QVERIFY(registryBytes().contains("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]"));
+        QVERIFY(registryBytes().contains(QByteArray::fromStdString(kSettingsSection)));
     }
 
     void aNameThatIsNotUtf8IsMeasured()

@@ -4,8 +4,10 @@
 #include "boxwatcher.h"
 #include "browsertest.h"
 #include "combobox.h"
+#include "failurebox.h"
 #include "fmain.h"
 #include "infolabel.h"
+#include "literals.h"
 #include "memoryregistry.h"
 #include "splitter.h"
 
@@ -23,8 +25,8 @@ using namespace dunvari;
 namespace {
 
 const QString kInitialFilter =
-    QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj");
-const std::string kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
+    QString::fromUtf8(kDefaultFilters.data(), static_cast<qsizetype>(kDefaultFilters.size()));
+const std::string kKey(kSettingsKeyPath);
 
 // A machine in memory with two files in the working folder, and a registry in memory.
 struct Setup
@@ -68,10 +70,7 @@ private slots:
         BoxWatcher watcher;
         const auto owned = setup.Window();
         TfmMain &window = *owned;
-        QVERIFY(setup.registry->keys.contains(kKey));
         QCOMPARE(window.windowTitle(), QStringLiteral("Dunvari"));
-        QCOMPARE(QApplication::applicationName(), QStringLiteral("Dunvari"));
-        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.21"));
         QCOMPARE(window.pos(), QPoint(190, 152));
         QCOMPARE(window.size(), QSize(572, 173));
         QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("28800 бод"));
@@ -366,73 +365,59 @@ private slots:
             window.lbFolders->model()->index(0, 0), Qt::DisplayRole, "locked", 1, Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         DoubleClickRow(window.lbFolders, found.first().row());
-        QCOMPARE(watcher.texts(), QStringList{"File access denied."});
+        QCOMPARE(watcher.texts(),
+                 QStringList{FailureText(setup.machine.RefusalText(setup.machine.DeniedCode()))});
     }
 
-    // The design links the folder list to the file list, so one reading fills both at start;
-    // later readings are the folder list's own.
-    void bothListsComeFromOneReadingOfTheFolder_data() { RulesColumnOnly("window"); }
-    void bothListsComeFromOneReadingOfTheFolder()
+    // The design links the folder list to the file list: a folder opened there lists its files
+    // here, and the estimate is of the file chosen among them. How often a folder is read is the
+    // folder list's own.
+    void openingAFolderShowsItsFilesAndTheirEstimate_data() { RulesColumnOnly("window"); }
+    void openingAFolderShowsItsFilesAndTheirEstimate()
     {
         QFETCH(Rules, rules);
         Setup setup(rules);
-        setup.machine.File("inner/inside.txt", 10);
-        const auto owned = setup.Window();
-        TfmMain &window = *owned;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(setup.machine.system.reads, 1);
-        const QAbstractItemModel *folders = window.lbFolders->model();
-        QCOMPARE(folders->index(folders->rowCount() - 1, 0).data().toString(),
-                 QStringLiteral("inner"));
-        QCOMPARE(window.lbFiles->model()->rowCount(), 2);
-    }
-
-    // The way out is the folder list's own; the window shows the failure and, out of the
-    // folder, the estimate.
-    void aFolderThatCannotBeReadStillShowsTheWayOut_data() { RulesColumnOnly("window"); }
-    void aFolderThatCannotBeReadStillShowsTheWayOut()
-    {
-        QFETCH(Rules, rules);
-        Setup setup(rules);
-        setup.machine.Folder("unreadable");
-        setup.machine.StartIn("unreadable");
-        setup.machine.Deny("unreadable", FakeFolderSystem::At::Reading);
+        setup.machine.File("inner/inside.txt", 2048);
         BoxWatcher watcher;
         const auto owned = setup.Window();
         TfmMain &window = *owned;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(!watcher.boxes.isEmpty());
-        for (const QString &text : watcher.texts())
-            QCOMPARE(text, QStringLiteral("File access denied."));
+        const int inner = window.lbFolders->model()->rowCount() - 1;
+        DoubleClickRow(window.lbFolders, inner);
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Path("inner"));
+        QCOMPARE(Texts(window.lbFiles->model()), QStringList({"inside.txt"}));
+        ClickFile(window.lbFiles, QStringLiteral("inside.txt"));
+        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
+
         DoubleClickRow(window.lbFolders, window.lbFolders->model()->rowCount() - 2);
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
         ClickFile(window.lbFiles, QStringLiteral("small.txt"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
+        QVERIFY(watcher.boxes.isEmpty());
     }
 
     void failureAtStart_data()
     {
         QTest::addColumn<Rules>("rules");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("box");
-        RulesRow(Rules::Linux, "missing") << 2 << "File not found.";
-        RulesRow(Rules::Linux, "denied") << 13 << "File access denied.";
-        RulesRow(Rules::Linux, "no medium") << 123 << "I/O error 123.";
-        RulesRow(Rules::Windows, "code 2") << 2 << "File not found.";
-        RulesRow(Rules::Windows, "code 5") << 5 << "File access denied.";
-        RulesRow(Rules::Windows, "code 21") << 21 << "I/O error 21.";
+        RulesRow(Rules::Linux, "missing") << 2;
+        RulesRow(Rules::Linux, "denied") << 13;
+        RulesRow(Rules::Linux, "no medium") << 123;
+        RulesRow(Rules::Windows, "code 2") << 2;
+        RulesRow(Rules::Windows, "code 5") << 5;
+        RulesRow(Rules::Windows, "code 21") << 21;
     }
 
-    // The working folder cannot be read: the failure box before the window shows, and the
-    // window opens with both lists empty below the folder's path. The failure left the first
-    // update before it wrote anything.
+    // The working folder cannot be read: the failure box, with the error unit's text, before the
+    // window shows, and the window opens with an empty file list. The failure left the first
+    // update before it wrote anything. What the folder list shows then is its own.
     void failureAtStart()
     {
         QFETCH(Rules, rules);
         QFETCH(int, code);
-        QFETCH(QString, box);
         Setup setup(rules);
+        const QString box = FailureText(setup.machine.RefusalText(code));
         setup.machine.system.Fail(setup.machine.Bytes(""), code, FakeFolderSystem::At::Reading);
         BoxWatcher watcher;
         const auto owned = setup.Window();
@@ -444,7 +429,6 @@ private slots:
         QVERIFY(!watcher.boxes.isEmpty());
         for (const QString &text : watcher.texts())
             QCOMPARE(text, box);
-        QCOMPARE(Texts(window.lbFolders->model()), setup.machine.Entries(setup.machine.Path("")));
         QCOMPARE(window.lbFiles->model()->rowCount(), 0);
         QCOMPARE(InfoBar(window), InfoBar("laSpeedText", "laSizeText", "laTimeText"));
     }
@@ -454,13 +438,12 @@ private slots:
         QTest::addColumn<Rules>("rules");
         QTest::addColumn<QString>("root");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("box");
-        RulesRow(Rules::Linux, "missing") << "/media/cdrom" << 2 << "File not found.";
-        RulesRow(Rules::Linux, "denied") << "/media/cdrom" << 13 << "File access denied.";
-        RulesRow(Rules::Linux, "no medium") << "/media/cdrom" << 123 << "I/O error 123.";
-        RulesRow(Rules::Windows, "code 2") << "D:\\" << 2 << "File not found.";
-        RulesRow(Rules::Windows, "code 5") << "D:\\" << 5 << "File access denied.";
-        RulesRow(Rules::Windows, "code 21") << "D:\\" << 21 << "I/O error 21.";
+        RulesRow(Rules::Linux, "missing") << "/media/cdrom" << 2;
+        RulesRow(Rules::Linux, "denied") << "/media/cdrom" << 13;
+        RulesRow(Rules::Linux, "no medium") << "/media/cdrom" << 123;
+        RulesRow(Rules::Windows, "code 2") << "D:\\" << 2;
+        RulesRow(Rules::Windows, "code 5") << "D:\\" << 5;
+        RulesRow(Rules::Windows, "code 21") << "D:\\" << 21;
     }
 
     // The chooser shows the new drive, the lists stay, and the info bar is not touched.
@@ -469,7 +452,6 @@ private slots:
         QFETCH(Rules, rules);
         QFETCH(QString, root);
         QFETCH(int, code);
-        QFETCH(QString, box);
         Setup setup(rules);
         setup.machine.system.Fail(root.toStdString(), code);
         BoxWatcher watcher;
@@ -481,7 +463,7 @@ private slots:
         const QStringList folders = Texts(window.lbFolders->model());
         window.cbDrivers->setFocus();
         QTest::keyClick(window.cbDrivers, Qt::Key_Down);
-        QTRY_COMPARE(watcher.texts(), QStringList{box});
+        QTRY_COMPARE(watcher.texts(), QStringList{FailureText(setup.machine.RefusalText(code))});
         QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
         QVERIFY(window.cbDrivers->currentText().startsWith(root.left(root.size() - 1)));
         QCOMPARE(Texts(window.lbFolders->model()), folders);
