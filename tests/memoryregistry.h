@@ -19,6 +19,8 @@ public:
         std::map<std::string, std::map<std::string, dunvari::RegistryValue>> keys;
         // Handles given out and not closed yet.
         int openHandles = 0;
+        // A missing key cannot be created, as where the user may not.
+        bool refuseCreate = false;
 
         void Set(const std::string &key, const std::string &name, std::uint32_t type,
                  std::string data)
@@ -31,6 +33,8 @@ public:
 
     std::optional<dunvari::RegistryKey> CreateKey(std::string_view subKey) override
     {
+        if (m_tree->refuseCreate && !m_tree->keys.contains(std::string(subKey)))
+            return std::nullopt;
         m_tree->keys[std::string(subKey)];
         return Handle(std::string(subKey));
     }

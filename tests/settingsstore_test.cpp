@@ -1,6 +1,9 @@
+// The settings store's rules: defaults, types, integer texts and values that change while read,
+// on a registry in memory.
 #include "settingsstore.h"
 
 #include "casename.h"
+#include "literals.h"
 #include "memoryregistry.h"
 #include "raceregistry.h"
 
@@ -14,10 +17,6 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
-constexpr std::string_view kInitialFilters =
-    "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
-
 // The store's rules, the same on every system, on a tree in memory that the test changes.
 class SettingsStoreTest : public ::testing::Test
 {
@@ -27,7 +26,7 @@ protected:
     // A value of the settings key.
     void Set(std::string_view name, std::uint32_t type, std::string data)
     {
-        tree->Set(std::string(kKey), std::string(name), type, std::move(data));
+        tree->Set(std::string(kSettingsKeyPath), std::string(name), type, std::move(data));
     }
     // A text value as the registry stores it, with its closing NUL.
     void SetText(std::string_view name, std::string_view text)
@@ -45,18 +44,33 @@ TEST_F(SettingsStoreTest, NoKeyGivesAllDefaultsAndCreatesTheKey)
         EXPECT_EQ(StoredSpeed(store), 28800);
         EXPECT_EQ(StoredDivision(store), 1024);
         EXPECT_EQ(StoredAccuracy(store), 2);
-        EXPECT_EQ(store.ReadString("Filters", kInitialFilters), kInitialFilters);
+        EXPECT_EQ(store.ReadString("Filters", kDefaultFilters), kDefaultFilters);
         EXPECT_EQ(tree->openHandles, 1);
     }
-    EXPECT_TRUE(tree->keys.contains(std::string(kKey)));
-    EXPECT_TRUE(tree->keys.at(std::string(kKey)).empty());
+    EXPECT_TRUE(tree->keys.contains(std::string(kSettingsKeyPath)));
+    EXPECT_TRUE(tree->keys.at(std::string(kSettingsKeyPath)).empty());
     EXPECT_EQ(tree->openHandles, 0);
+}
+
+// Without its key the store reads no value, not even one of the same name at the top of the tree.
+TEST_F(SettingsStoreTest, KeyThatCannotBeCreatedGivesEveryDefault)
+{
+    tree->refuseCreate = true;
+    tree->Set("", "Speed", kRegSz, "9600\0"s);
+    tree->Set("", "Filters", kRegSz, "top\0"s);
+    {
+        SettingsStore store = Open();
+        EXPECT_EQ(StoredSpeed(store), 28800);
+        EXPECT_EQ(store.ReadString("Filters", kDefaultFilters), kDefaultFilters);
+        EXPECT_EQ(tree->openHandles, 0);
+    }
+    EXPECT_FALSE(tree->keys.contains(std::string(kSettingsKeyPath)));
 }
 
 struct TypeErrorCase
 {
-    const char *label;
     const char *name;
+    const char *valueName;
     std::uint32_t type;
     std::string data;
     const char *message;
@@ -67,15 +81,15 @@ class TypeErrorTest : public SettingsStoreTest, public ::testing::WithParamInter
 
 TEST_P(TypeErrorTest, NonTextValueWithDataRaises)
 {
-    Set(GetParam().name, GetParam().type, GetParam().data);
+    Set(GetParam().valueName, GetParam().type, GetParam().data);
     SettingsStore store = Open();
     try {
-        store.ReadString(GetParam().name, "default");
+        store.ReadString(GetParam().valueName, "default");
         FAIL() << "no exception";
     } catch (const RegistryError &error) {
         EXPECT_STREQ(error.what(), GetParam().message);
     }
-    EXPECT_THROW(store.ReadInteger(GetParam().name, 7), RegistryError);
+    EXPECT_THROW(store.ReadInteger(GetParam().valueName, 7), RegistryError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeErrorCase{"QwordSpeed", "Speed", kRegQword, "\x00\xe1\x00\x00\x00\x00\x00\x00"s,
                       "Invalid data type for 'Speed'"},
         TypeErrorCase{"NoneSpeed", "Speed", kRegNone, "5", "Invalid data type for 'Speed'"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    RowName());
 
 TEST_F(SettingsStoreTest, DwordSpeedRaisesThroughTheAccessor)
 {
@@ -117,7 +131,7 @@ TEST_F(SettingsStoreTest, ZeroLengthValueOfAnyTypeReadsAsEmptyText)
     Set("Division", kRegMultiSz, "");
     SetText("Accuracy", "");
     SettingsStore store = Open();
-    EXPECT_EQ(store.ReadString("Filters", kInitialFilters), "");
+    EXPECT_EQ(store.ReadString("Filters", kDefaultFilters), "");
     EXPECT_EQ(StoredSpeed(store), 28800);
     EXPECT_EQ(StoredDivision(store), 1024);
     EXPECT_EQ(StoredAccuracy(store), 2);
@@ -138,7 +152,7 @@ TEST_F(SettingsStoreTest, FiltersKeepTheirBlanksAndReferences)
 {
     SetText("Filters", "  \"%HOME%\" \\ |*.*  ");
     SettingsStore store = Open();
-    EXPECT_EQ(store.ReadString("Filters", kInitialFilters), "  \"%HOME%\" \\ |*.*  ");
+    EXPECT_EQ(store.ReadString("Filters", kDefaultFilters), "  \"%HOME%\" \\ |*.*  ");
 }
 
 struct StoredCase
@@ -152,6 +166,7 @@ struct StoredCase
 class StoredValueTest : public SettingsStoreTest, public ::testing::WithParamInterface<StoredCase>
 {};
 
+// What each preference makes of an integer; how a text reads as one is ParseIntegerText's.
 TEST_P(StoredValueTest, AccessorsMapTheStoredText)
 {
     for (const char *name : {"Speed", "Division", "Accuracy"})
@@ -162,22 +177,19 @@ TEST_P(StoredValueTest, AccessorsMapTheStoredText)
     EXPECT_EQ(StoredAccuracy(store), GetParam().accuracy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StoredValueTest,
-    ::testing::Values(StoredCase{"", 28800, 1024, 2}, StoredCase{"0", 0, 0, 0},
-                      StoredCase{"1", 1, 1, 1}, StoredCase{"2", 2, 1024, 2},
-                      StoredCase{"3", 3, 1048576, 2}, StoredCase{"4", 4, 1073741824, 2},
-                      StoredCase{"5", 5, 0, 2}, StoredCase{"-1", -1, 0, 2},
-                      StoredCase{"$FFFFFFFF", -1, 0, 2}, StoredCase{"2.0", 28800, 1024, 2},
-                      StoredCase{"33600", 33600, 0, 2}, StoredCase{"  57600", 57600, 0, 2},
-                      StoredCase{"57600 ", 28800, 1024, 2},
-                      StoredCase{"-2147483648", -2147483648, 0, 2},
-                      StoredCase{"2147483648", 28800, 1024, 2}),
-    [](const auto &info) { return CaseName(info.index, {info.param.text}); });
+INSTANTIATE_TEST_SUITE_P(Texts, StoredValueTest,
+                         ::testing::Values(StoredCase{"", 28800, 1024, 2}, StoredCase{"0", 0, 0, 0},
+                                           StoredCase{"1", 1, 1, 1}, StoredCase{"2", 2, 1024, 2},
+                                           StoredCase{"3", 3, 1048576, 2},
+                                           StoredCase{"4", 4, 1073741824, 2},
+                                           StoredCase{"5", 5, 0, 2}, StoredCase{"-1", -1, 0, 2},
+                                           StoredCase{"2.0", 28800, 1024, 2},
+                                           StoredCase{"33600", 33600, 0, 2}),
+                         [](const auto &info) { return CaseName(info.index, {info.param.text}); });
 
 struct RaceCase
 {
-    const char *label;
+    const char *name;
     // What another process does to the tree between the size query and the data read.
     std::function<void(MemoryRegistry::Tree &)> change;
     std::optional<std::string> text;
@@ -213,14 +225,16 @@ TEST_P(RaceTest, DataThatVanishesOrGrowsBeforeTheReadFails)
 
 void SetSpeed(MemoryRegistry::Tree &tree, std::uint32_t type, std::string data)
 {
-    tree.Set(std::string(kKey), "Speed", type, std::move(data));
+    tree.Set(std::string(kSettingsKeyPath), "Speed", type, std::move(data));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, RaceTest,
     ::testing::Values(
         RaceCase{"ValueRemoved",
-                 [](MemoryRegistry::Tree &tree) { tree.keys[std::string(kKey)].erase("Speed"); },
+                 [](MemoryRegistry::Tree &tree) {
+                     tree.keys[std::string(kSettingsKeyPath)].erase("Speed");
+                 },
                  std::nullopt, "Failed to get data for 'Speed'"},
         RaceCase{"KeyRemoved", [](MemoryRegistry::Tree &tree) { tree.keys.clear(); }, std::nullopt,
                  "Failed to get data for 'Speed'"},
@@ -231,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{"BecomesADword",
                  [](MemoryRegistry::Tree &tree) { SetSpeed(tree, kRegDword, "\x80\x25\0\0"s); },
                  std::nullopt, "Invalid data type for 'Speed'"}),
-    [](const auto &info) { return std::string(info.param.label); });
+    RowName());
 
 struct IntegerCase
 {
@@ -253,20 +267,15 @@ TEST_P(IntegerTextTest, Parses)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, IntegerTextTest,
-    ::testing::Values(IntegerCase{"57600", 57600}, IntegerCase{"   57600", 57600},
-                      IntegerCase{"57600 ", std::nullopt}, IntegerCase{"$E100", 57600},
-                      IntegerCase{"xE100", 57600}, IntegerCase{"0xE100", 57600},
-                      IntegerCase{"-$E100", std::nullopt}, IntegerCase{"33600", 33600},
-                      IntegerCase{"0", 0}, IntegerCase{"-1", -1}, IntegerCase{"$FFFFFFFF", -1},
-                      IntegerCase{"2147483648", std::nullopt},
-                      IntegerCase{"-2147483648", -2147483647 - 1}, IntegerCase{"2.0", std::nullopt},
-                      IntegerCase{"", std::nullopt}, IntegerCase{"3", 3}),
-    IntegerName);
-
-INSTANTIATE_TEST_SUITE_P(
-    MoreCases, IntegerTextTest,
+    Texts, IntegerTextTest,
     ::testing::Values(
+        IntegerCase{"57600", 57600}, IntegerCase{"   57600", 57600},
+        IntegerCase{"57600 ", std::nullopt}, IntegerCase{"$E100", 57600},
+        IntegerCase{"xE100", 57600}, IntegerCase{"0xE100", 57600},
+        IntegerCase{"-$E100", std::nullopt}, IntegerCase{"33600", 33600}, IntegerCase{"0", 0},
+        IntegerCase{"-1", -1}, IntegerCase{"$FFFFFFFF", -1},
+        IntegerCase{"2147483648", std::nullopt}, IntegerCase{"-2147483648", -2147483647 - 1},
+        IntegerCase{"2.0", std::nullopt}, IntegerCase{"", std::nullopt}, IntegerCase{"3", 3},
         IntegerCase{"2147483647", 2147483647}, IntegerCase{"+2147483647", 2147483647},
         IntegerCase{"-2147483649", std::nullopt}, IntegerCase{"99999999999999999999", std::nullopt},
         IntegerCase{"-0", 0}, IntegerCase{"+0", 0}, IntegerCase{"000000000000000000042", 42},
