@@ -2,6 +2,7 @@
 // (drive letters).
 #include "browsertest.h"
 
+#include <QImage>
 #include <QSignalSpy>
 
 using namespace dunvari;
@@ -13,6 +14,8 @@ class DriveComboBoxTest : public QObject
 private slots:
     void listsTheDrives_data();
     void listsTheDrives();
+    void eachTypeItsOwnPicture();
+    void networkFolderWithoutALetterChoosesNoDrive();
     void choosingADriveMovesTheFolderList_data();
     void choosingADriveMovesTheFolderList();
     void failedChoiceKeepsTheNewEntry_data();
@@ -47,6 +50,45 @@ void DriveComboBoxTest::listsTheDrives()
     drives.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drives));
     QCOMPARE(drives.itemIcon(0).isNull(), false);
+}
+
+// Entries of the same text, so that a grab of the drawn chooser differs by the picture alone.
+void DriveComboBoxTest::eachTypeItsOwnPicture()
+{
+    Machine machine(Rules::Linux);
+    const std::pair<const char *, DriveType> mounts[] = {
+        {"/a", DriveType::Removable}, {"/b", DriveType::Fixed},   {"/c", DriveType::CdRom},
+        {"/d", DriveType::Ram},       {"/e", DriveType::Network}, {"/f", DriveType::Fixed}};
+    for (const auto &[path, type] : mounts)
+        machine.system.AddMount(path, type, "drive");
+    DriveComboBox drives(machine.system);
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    QList<QImage> drawn;
+    for (const auto &[path, type] : mounts) {
+        drives.setCurrentIndex(drives.findData(QString::fromUtf8(path)));
+        QCOMPARE(drives.currentText(), QStringLiteral("drive"));
+        drawn.append(drives.grab().toImage());
+    }
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        for (qsizetype j = i + 1; j < drawn.size(); ++j) {
+            const bool sameType = mounts[i].second == mounts[j].second;
+            QVERIFY2((drawn[i] == drawn[j]) == sameType,
+                     qPrintable(QStringLiteral("%1 and %2").arg(mounts[i].first, mounts[j].first)));
+        }
+    }
+}
+
+// Windows: a folder of a share reached without a letter is on none of the drives.
+void DriveComboBoxTest::networkFolderWithoutALetterChoosesNoDrive()
+{
+    Machine machine(Rules::Windows);
+    machine.system.AddShare("\\\\SERVER\\DATA");
+    machine.system.AddFolder("\\\\SERVER\\DATA\\Docs");
+    machine.system.StartIn("\\\\SERVER\\DATA\\Docs");
+    DriveComboBox drives(machine.system);
+    QCOMPARE(drives.drive(), QString());
+    QCOMPARE(drives.currentIndex(), -1);
 }
 
 void DriveComboBoxTest::choosingADriveMovesTheFolderList_data()
@@ -91,12 +133,11 @@ void DriveComboBoxTest::failedChoiceKeepsTheNewEntry_data()
     QTest::addColumn<Rules>("rules");
     QTest::addColumn<QString>("root");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message");
-    RulesRow(Rules::Linux, "no medium") << "/media/cdrom" << 123 << "I/O error 123";
-    RulesRow(Rules::Linux, "denied") << "/media/cdrom" << 13 << "File access denied";
-    RulesRow(Rules::Windows, "not ready") << "D:\\" << 21 << "I/O error 21";
-    RulesRow(Rules::Windows, "denied") << "D:\\" << 5 << "File access denied";
-    RulesRow(Rules::Windows, "missing") << "D:\\" << 2 << "File not found";
+    RulesRow(Rules::Linux, "no medium") << "/media/cdrom" << 123;
+    RulesRow(Rules::Linux, "denied") << "/media/cdrom" << 13;
+    RulesRow(Rules::Windows, "not ready") << "D:\\" << 21;
+    RulesRow(Rules::Windows, "denied") << "D:\\" << 5;
+    RulesRow(Rules::Windows, "missing") << "D:\\" << 2;
 }
 
 // The chooser holds the new drive while both lists keep the old folder; choosing the same entry
@@ -106,7 +147,6 @@ void DriveComboBoxTest::failedChoiceKeepsTheNewEntry()
     QFETCH(Rules, rules);
     QFETCH(QString, root);
     QFETCH(int, code);
-    QFETCH(QString, message);
     Machine machine(rules);
     machine.system.Fail(root.toStdString(), code);
     Browser browser(machine);
@@ -121,7 +161,7 @@ void DriveComboBoxTest::failedChoiceKeepsTheNewEntry()
     drives.setFocus();
     QTest::keyClick(&drives, Qt::Key_Down);
     QCOMPARE(failures.count(), 1);
-    QCOMPARE(failures.at(0).at(0).toString(), message);
+    QCOMPARE(failures.at(0).at(0).toString(), machine.RefusalText(code));
     QCOMPARE(drives.drive(), otherDrive);
     QCOMPARE(browser.folders.directory(), machine.Path(""));
     QCOMPARE(browser.files.directory(), machine.Path(""));
