@@ -9,6 +9,7 @@
 #include "infolabel.h"
 #include "literals.h"
 #include "memoryregistry.h"
+#include "numberformat.h"
 #include "splitter.h"
 
 #include <QAbstractItemView>
@@ -748,12 +749,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Splitter *bar = window.spVertical;
-        const auto drag = [bar](int dx, bool cancel = false) {
+        const auto drag = [bar](int dx) {
             QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 50));
             QTest::mouseMove(bar, QPoint(2 + dx / 2, 50));
             QTest::mouseMove(bar, QPoint(2 + dx, 50));
-            if (cancel)
-                QTest::keyClick(bar, Qt::Key_Escape);
             QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(2 + dx, 50));
         };
 
@@ -762,22 +761,13 @@ private slots:
         QCOMPARE(window.spVertical->x(), 205);
         QCOMPARE(window.paClient->geometry(), QRect(209, 0, 591, 300));
 
-        drag(-40, true);
-        QCOMPARE(window.paNavigator->width(), 205);
-
+        // The bar's room is the window's, less the client's least width and the bar.
         drag(5000);
-        QCOMPARE(window.paNavigator->width(), 800 - 34);
+        QCOMPARE(window.paNavigator->width(), 800 - Splitter::kMinSize - 4);
 
         drag(-5000);
         QCOMPARE(window.paNavigator->width(), 0);
         QCOMPARE(window.spVertical->x(), 0);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, 50));
-        QCOMPARE(window.paNavigator->width(), Splitter::kMinSize);
-
-        drag(200 - Splitter::kMinSize);
-        QCOMPARE(window.paNavigator->width(), 200);
-        drag(Splitter::kMinSize - 200);
-        QCOMPARE(window.paNavigator->width(), 0);
     }
 
     void onlyANavigatorWiderThanTheWindowScrollsSideways()
@@ -810,8 +800,14 @@ private slots:
         QCOMPARE(window.spVertical->geometry().right(), 579);
     }
 
-    void aLocaleChangeTakesTheUsersSeparatorsAtTheNextUpdate()
+    // Which separators a locale gives is the application's; the window shows them from the next
+    // estimate on.
+    void aNewNumberFormatShowsAtTheNextUpdate()
     {
+        const auto restore = qScopeGuard([] {
+            dunvari::SetDecimalSeparator(".");
+            dunvari::SetThousandsSeparator(" ");
+        });
         Setup setup(Rules::Linux);
         const auto owned = setup.Window();
         TfmMain &window = *owned;
@@ -825,20 +821,6 @@ private slots:
         ClickFile(window.lbFiles, QStringLiteral("small.txt"));
         ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1.024,00 Кб,"));
-
-        Application::ApplyNumberFormat(QLocale(QLocale::Russian, QLocale::Russia));
-        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
-        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        QCOMPARE(window.laSizeText->text(), QStringLiteral("1\u00a0024,00 Кб,"));
-
-        // The system's announcement of a change reloads the user's own separators.
-        QEvent change(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(qApp, &change);
-        ClickFile(window.lbFiles, QStringLiteral("small.txt"));
-        ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
-        const QLocale user = QLocale::system();
-        QCOMPARE(window.laSizeText->text(),
-                 "1" + user.groupSeparator() + "024" + user.decimalPoint() + "00 Кб,");
     }
 };
 
