@@ -1,9 +1,19 @@
+// The failure box: the full stop it adds to a message, what it shows and how a screen reader
+// reads it.
 #include "application.h"
 #include "boxwatcher.h"
 #include "failurebox.h"
+#include "foldererror.h"
 
 #include <QScopeGuard>
 #include <QTest>
+
+namespace {
+
+// The failure a user meets most: a folder refused.
+const QString kRefusal = QString::fromStdString(dunvari::FolderErrorText(5));
+
+} // namespace
 
 class FailureBoxTest : public QObject
 {
@@ -20,8 +30,7 @@ private slots:
                                       << QString::fromUtf8("Unable to insert a line.");
         QTest::newRow("cyrillic letter")
             << QString::fromUtf8("Ошибка чтения") << QString::fromUtf8("Ошибка чтения.");
-        QTest::newRow("digit") << QString::fromUtf8("I/O error 21")
-                               << QString::fromUtf8("I/O error 21.");
+        QTest::newRow("digit") << QString::fromUtf8("Error 21") << QString::fromUtf8("Error 21.");
         QTest::newRow("colon") << QString::fromUtf8("Failed:") << QString::fromUtf8("Failed:.");
         QTest::newRow("question mark") << QString::fromUtf8("Why?") << QString::fromUtf8("Why?.");
         QTest::newRow("full stop") << QString::fromUtf8("Done.") << QString::fromUtf8("Done.");
@@ -52,17 +61,17 @@ private slots:
     void theBoxHasTheTitleTheStopIconAndOneOkButton()
     {
         BoxWatcher watcher;
-        ShowFailureBox(QStringLiteral("File access denied"));
+        ShowFailureBox(kRefusal);
         QCOMPARE(watcher.boxes.size(), 1);
         const BoxWatcher::Box &box = watcher.boxes.first();
         QCOMPARE(box.title, QStringLiteral("Dunvari"));
-        QCOMPARE(box.text, QStringLiteral("File access denied."));
+        QCOMPARE(box.text, kRefusal + u'.');
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, 1);
         QVERIFY(box.okButton);
         QCOMPARE(box.role, QAccessible::AlertMessage);
         QCOMPARE(box.readName, QStringLiteral("Dunvari"));
-        QCOMPARE(box.readText, QStringLiteral("File access denied."));
+        QCOMPARE(box.readText, kRefusal + u'.');
     }
 
     // The platform may give message boxes a face of their own (Windows the user's message font);
@@ -75,7 +84,7 @@ private slots:
         const auto forget =
             qScopeGuard([font = QApplication::font()] { QApplication::setFont(font); });
         BoxWatcher watcher;
-        ShowFailureBox(QStringLiteral("File access denied"));
+        ShowFailureBox(kRefusal);
         QCOMPARE(watcher.boxes.size(), 1);
         const QFont face = Application::Face();
         QVERIFY(face.family() != platformFace.family());
