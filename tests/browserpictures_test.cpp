@@ -1,12 +1,12 @@
 // The pictures of the drive chooser and the folder list.
 #include "browserpictures.h"
 #include "rawpicture.h"
+#include "temporaryfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace dunvari;
@@ -60,9 +60,10 @@ void BrowserPicturesTest::builtInPicturesComeInPairs()
 
 void BrowserPicturesTest::picturesComeFromTheUsersTheme()
 {
-    QTemporaryDir themes;
-    QVERIFY(themes.isValid());
-    QDir root(themes.path());
+    const TemporaryFolder themes;
+    QVERIFY(themes.valid());
+    const QString themesPath = QDir::fromNativeSeparators(QString::fromStdString(themes.path()));
+    QDir root(themesPath);
     QVERIFY(root.mkpath("mine/16x16/devices"));
     QFile index(root.filePath("mine/index.theme"));
     QVERIFY(index.open(QIODevice::WriteOnly));
@@ -75,7 +76,7 @@ void BrowserPicturesTest::picturesComeFromTheUsersTheme()
 
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QString themeName = QIcon::themeName();
-    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeSearchPaths({themesPath});
     QIcon::setThemeName("mine");
     const QImage hard = PictureFor(BrowserPicture::Hard).pixmap(16, 16).toImage();
     const QImage floppy = PictureFor(BrowserPicture::Floppy).pixmap(16, 16).toImage();
