@@ -446,6 +446,26 @@ TEST(RunningDrives, WineDrivesCAndZWithTheirLabels)
     }
 }
 #else
+// A link is what it points to: a file, a folder, or, pointing nowhere, a file.
+TEST(RunningLinks, ListedAsWhatTheyPointTo)
+{
+    const TemporaryFolder temporary;
+    ASSERT_TRUE(temporary.valid());
+    const std::string folder = temporary.path() + "/";
+    ASSERT_EQ(::mkdir((folder + "folder.txt").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + ".config").c_str(), 0755), 0);
+    for (const char *name : {"visible.txt", ".hidden.txt", "target.txt"})
+        ASSERT_EQ(::close(::open((folder + name).c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    ASSERT_EQ(::symlink((folder + "folder.txt").c_str(), (folder + "link-to-folder.txt").c_str()),
+              0);
+    ASSERT_EQ(::symlink((folder + "target.txt").c_str(), (folder + "link-to-file.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((folder + "missing").c_str(), (folder + "broken-link.txt").c_str()), 0);
+    const FolderListing listing = RunningFolderSystem()->ReadListing(temporary.path(), "*.*", true);
+    EXPECT_EQ(Rows(listing.files),
+              (Names{"broken-link.txt", "link-to-file.txt", "target.txt", "visible.txt"}));
+    EXPECT_EQ(Rows(listing.subfolders), (Names{"folder.txt", "link-to-folder.txt"}));
+}
+
 TEST(RunningDrives, MountsFromTheRootWithoutKernelFolders)
 {
     const std::vector<DriveEntry> drives = RunningFolderSystem()->Drives();
