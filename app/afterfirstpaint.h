@@ -1,5 +1,6 @@
 #pragma once
 
+// Work put off until the window has first been seen.
 #include <QObject>
 #include <QTimer>
 #include <functional>

@@ -1,5 +1,6 @@
 #pragma once
 
+// The application object: failures shown, never thrown across the event loop; the number format.
 #include <QApplication>
 
 class QFont;

@@ -1,5 +1,6 @@
 #pragma once
 
+// The speed and unit lists' drop-down list, filled by number and changed only by the user.
 #include "compactcombobox.h"
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// How the program shows a failure to the user.
 class QString;
 class QWidget;
 

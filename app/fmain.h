@@ -1,5 +1,6 @@
 #pragma once
 
+// The program's window, built from its design.
 #include "ui_fmain.h"
 
 #include <QWidget>

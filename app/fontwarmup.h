@@ -1,5 +1,6 @@
 #pragma once
 
+// Reading the font configuration early, beside the start-up.
 #include <thread>
 
 // Reads the system's font configuration on a second processor while the toolkit connects to the

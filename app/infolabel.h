@@ -1,5 +1,6 @@
 #pragma once
 
+// The info bar's labels, as wide as their texts.
 #include <QLabel>
 
 // A label of the info bar: exactly as wide as its text. QLabel's own size hint adds the glyphs'

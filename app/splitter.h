@@ -1,5 +1,6 @@
 #pragma once
 
+// The bar that sizes the navigator beside the rest of the window.
 #include <QWidget>
 
 class QRubberBand;

@@ -1,5 +1,6 @@
 #pragma once
 
+// The drive chooser's and the folder list's pictures.
 #include <QIcon>
 
 namespace dunvari {

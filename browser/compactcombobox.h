@@ -1,5 +1,6 @@
 #pragma once
 
+// The drop-down list every chooser of the window is built on.
 #include <QComboBox>
 
 namespace dunvari {

@@ -1,5 +1,6 @@
 #pragma once
 
+// The folder list: the path to the current folder and its subfolders.
 #include "uniformlistview.h"
 
 namespace dunvari {

@@ -1,5 +1,6 @@
 #pragma once
 
+// The filter chooser.
 #include "compactcombobox.h"
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// The folder list's entries.
 #include "namelist.h"
 
 #include <QAbstractListModel>

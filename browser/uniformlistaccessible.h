@@ -1,5 +1,6 @@
 #pragma once
 
+// What a screen reader reads of the browsing lists.
 #include <QAccessibleWidget>
 #include <QPointer>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// The list both browsing lists are drawn by.
 #include <QAbstractItemView>
 #include <QAccessible>
 

@@ -1,3 +1,4 @@
+// Work put off until a window is first seen: after its first paint, once, or without one.
 #include "afterfirstpaint.h"
 
 #include <QTest>

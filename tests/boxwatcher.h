@@ -1,5 +1,6 @@
 #pragma once
 
+// Message boxes answered and remembered, for the tests of what the program tells the user.
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>

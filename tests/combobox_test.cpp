@@ -1,3 +1,5 @@
+// The speed and unit lists' drop-down list: filled and selected by number, changed only by the
+// user.
 #include "combobox.h"
 
 #include <QAbstractItemView>

@@ -1,3 +1,5 @@
+// The drop-down list every chooser is built on: its size from its frame, its list built on first
+// use.
 #include "compactcombobox.h"
 
 #include <QAbstractItemView>
