@@ -1,5 +1,6 @@
 #pragma once
 
+// The drive chooser of the browser.
 #include "compactcombobox.h"
 
 namespace dunvari {

@@ -1,5 +1,6 @@
 #pragma once
 
+// The file list of the browser.
 #include "namelist.h"
 
 #include "uniformlistview.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+// A NameList as a list model.
 #include "namelist.h"
 
 #include <QAbstractListModel>

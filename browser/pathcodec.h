@@ -1,5 +1,6 @@
 #pragma once
 
+// Paths between the system's bytes and Qt's text, and the working folder at start.
 #include <QString>
 
 #include <string>

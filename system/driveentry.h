@@ -1,5 +1,6 @@
 #pragma once
 
+// The drive chooser's entries: what choosing one enters, its type and its text.
 #include <string>
 
 namespace dunvari {

@@ -1,5 +1,6 @@
 #pragma once
 
+// What the size lookup learns of a path.
 #include <cstdint>
 
 namespace dunvari {

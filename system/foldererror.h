@@ -1,5 +1,6 @@
 #pragma once
 
+// The refusals of folder operations and their texts, for both systems' codes.
 #include <stdexcept>
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// Which entries of a folder the lists take, and the listing built from them, for every system.
 #include "namelist.h"
 #include "wildcard.h"
 

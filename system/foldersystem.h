@@ -1,5 +1,10 @@
 #pragma once
 
+// What the program asks of the file system, without Qt: the drives, the listings of both lists,
+// the working folder, what a path names for the size lookup, and the system's path rules. On
+// Windows names and paths are UTF-8 in the system's own forms ("C:\Temp", the root "C:\",
+// "\\SERVER\SHARE" for a network path without a letter); on Linux they are the file system's
+// bytes.
 #include "driveentry.h"
 #include "entrystatus.h"
 #include "foldererror.h"
@@ -13,11 +18,6 @@
 #include <string_view>
 #include <vector>
 
-// What the program asks of the file system, without Qt: the drives, the listings of both lists,
-// the working folder, what a path names for the size lookup, and the system's path rules. On
-// Windows names and paths are UTF-8 in the system's own forms ("C:\Temp", the root "C:\",
-// "\\SERVER\SHARE" for a network path without a letter); on Linux they are the file system's
-// bytes.
 namespace dunvari {
 
 class FolderSystem

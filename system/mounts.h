@@ -1,5 +1,6 @@
 #pragma once
 
+// Linux's drives from its mount table, with the sources a test can replace.
 #include "foldersystem.h"
 
 #include <map>

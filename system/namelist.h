@@ -1,13 +1,15 @@
 #pragma once
 
+// The names of a listing, compact and sorted as the lists show them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace dunvari {
 
-// Names kept in one byte buffer and shown in the order of their fold keys: five bytes per name
-// beyond its text, so that a folder of a million files stays small, at its peak as well. A name
+// Names kept in one byte buffer and shown in the order of their fold keys: beyond its text, five
+// bytes per name once sorted (its ending zero byte and its place in the order) and thirteen while
+// the sort runs, so that a folder of a million files stays small, at its peak as well. A name
 // holds no zero byte, as no folder system gives one.
 class NameList
 {

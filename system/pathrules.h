@@ -1,11 +1,11 @@
 #pragma once
 
+// The path rules of both systems, without any call into either, so that a folder system of one
+// system can be imitated on the other.
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The path rules of both systems, without any call into either, so that a folder system of one
-// system can be imitated on the other.
 namespace dunvari {
 
 // Where a search for a path's last component looks; see FolderSystem::SearchPlaceOf.

@@ -1,5 +1,6 @@
 #pragma once
 
+// Letter case folded for comparing and sorting names.
 #include <array>
 #include <cstddef>
 #include <cstdint>

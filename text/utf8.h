@@ -1,5 +1,6 @@
 #pragma once
 
+// UTF-8 read and written one character at a time, invalid bytes told apart.
 #include <cstddef>
 #include <cstdint>
 #include <string>

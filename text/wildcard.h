@@ -1,5 +1,6 @@
 #pragma once
 
+// The name patterns of the directory search.
 #include <functional>
 #include <string>
 #include <string_view>
