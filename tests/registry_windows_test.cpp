@@ -1,21 +1,23 @@
-#include "raceregistry.h"
+// What Windows' registry itself gives the settings through the layer, under Wine: the types and
+// data of values, names in any case and script, keys created, removed and refused.
 #include "registry_windows.h"
 #include "settingsstore.h"
 #include "utf16.h"
 #include "widetext_windows.h"
 
+#include "casename.h"
+#include "literals.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 using namespace dunvari;
+using namespace std::string_literals;
 
 namespace {
-
-constexpr std::string_view kCyrillicFilters =
-    "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
 
 // Every test works below a scratch key of its own in Wine's real registry.
 class WindowsRegistryTest : public ::testing::Test
@@ -80,11 +82,11 @@ protected:
 TEST_F(WindowsRegistryTest, MissingKeyIsCreatedWithItsParentsAndNothingElse)
 {
     {
-        SettingsStore store = Open();
-        EXPECT_EQ(StoredSpeed(store), 28800);
-        EXPECT_EQ(StoredDivision(store), 1024);
-        EXPECT_EQ(StoredAccuracy(store), 2);
-        EXPECT_EQ(store.ReadString("Filters", kCyrillicFilters), kCyrillicFilters);
+        const auto registry = WindowsUserRegistry();
+        const auto key = registry->CreateKey(keyPath);
+        ASSERT_TRUE(key);
+        EXPECT_FALSE(registry->QueryValue(*key, "Speed"));
+        registry->CloseKey(*key);
     }
     using Pair = std::pair<DWORD, DWORD>;
     EXPECT_EQ(Counts(scratch), Pair(1, 0));
@@ -94,39 +96,51 @@ TEST_F(WindowsRegistryTest, MissingKeyIsCreatedWithItsParentsAndNothingElse)
 
     // A second start finds the key and adds nothing.
     {
-        SettingsStore store = Open();
+        const auto registry = WindowsUserRegistry();
+        const auto key = registry->CreateKey(keyPath);
+        ASSERT_TRUE(key);
+        registry->CloseKey(*key);
     }
     EXPECT_EQ(Counts(keyPath), Pair(0, 0));
 }
 
+// UTF-16LE code units as bytes, halves that pair with nothing too, which no UTF-8 text can hold.
+std::string Units(std::initializer_list<wchar_t> units)
+{
+    std::string bytes;
+    for (const wchar_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 struct ValueCase
 {
-    const char *label;
     const char *name;
+    const char *valueName;
     DWORD type;
     std::string bytes;
-    std::string expected; // the text read, or the message raised
-    bool raises = false;
+    // What the layer reads: the type as stored, text converted to UTF-8, other data as it is.
+    RegistryValue read;
 };
 
 class ValueTest : public WindowsRegistryTest, public ::testing::WithParamInterface<ValueCase>
 {};
 
-TEST_P(ValueTest, ReadsAsTheLinuxLayerDoes)
+TEST_P(ValueTest, ReadsWithItsTypeAndTextAsUtf8)
 {
     const ValueCase &c = GetParam();
-    SetValue(c.name, c.type, c.bytes);
-    SettingsStore store = Open();
-    if (!c.raises) {
-        EXPECT_EQ(store.ReadString(c.name, "default"), c.expected);
-        return;
-    }
-    try {
-        store.ReadString(c.name, "default");
-        FAIL() << "no exception";
-    } catch (const RegistryError &error) {
-        EXPECT_EQ(error.what(), c.expected);
-    }
+    SetValue(c.valueName, c.type, c.bytes);
+    const auto registry = WindowsUserRegistry();
+    const auto key = registry->CreateKey(keyPath);
+    ASSERT_TRUE(key);
+    const auto info = registry->QueryValue(*key, c.valueName);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->type, c.type);
+    EXPECT_EQ(info->size, c.bytes.size());
+    EXPECT_EQ(registry->ReadValue(*key, c.valueName, info->size), c.read);
+    registry->CloseKey(*key);
 }
 
 const std::string kNul(2, '\0');
@@ -134,35 +148,65 @@ const std::string kNul(2, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTest,
     ::testing::Values(
-        ValueCase{"PlainText", "Speed", REG_SZ, Utf16LeFromUtf8("57600") + kNul, "57600"},
-        ValueCase{"TextWithoutClosingNul", "Speed", REG_SZ, Utf16LeFromUtf8("57600"), "57600"},
-        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16LeFromUtf8(kCyrillicFilters) + kNul,
-                  std::string(kCyrillicFilters)},
+        ValueCase{"PlainText", "Speed", REG_SZ, Utf16LeFromUtf8("57600") + kNul,
+                  RegistryValue{REG_SZ, "57600\0"s}},
+        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16LeFromUtf8(kDefaultFilters) + kNul,
+                  RegistryValue{REG_SZ, std::string(kDefaultFilters) + '\0'}},
         ValueCase{"TextOutsideTheBasicPlane", "Filters", REG_SZ,
                   Utf16LeFromUtf8("\xF0\x9F\x93\x81 (*.*)|*.*") + kNul,
-                  "\xF0\x9F\x93\x81 (*.*)|*.*"},
+                  RegistryValue{REG_SZ, "\xF0\x9F\x93\x81 (*.*)|*.*\0"s}},
+        ValueCase{"TextAtTheEndsOfTheHalvesRanges", "Filters", REG_SZ,
+                  Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0}),
+                  RegistryValue{REG_SZ, "\U00010000\U0010FFFF\0"s}},
+        ValueCase{"TextWithUnpairedHalves", "Filters", REG_SZ,
+                  Units({0xD800, L'a', 0xDFFF, 0xDC00, 0xDBFF, 0}),
+                  RegistryValue{REG_SZ, "\uFFFDa\uFFFD\uFFFD\uFFFD\0"s}},
         ValueCase{"CyrillicValueName", "Фильтры", REG_SZ, Utf16LeFromUtf8("Всё|*.*") + kNul,
-                  "Всё|*.*"},
+                  RegistryValue{REG_SZ, "Всё|*.*\0"s}},
         ValueCase{"ExpandableTextUnexpanded", "Filters", REG_EXPAND_SZ,
-                  Utf16LeFromUtf8("%SystemRoot%|*.*") + kNul, "%SystemRoot%|*.*"},
-        ValueCase{"TextAfterAnEmbeddedNulIgnored", "Speed", REG_SZ,
-                  Utf16LeFromUtf8("9600") + kNul + Utf16LeFromUtf8("0") + kNul, "9600"},
-        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16LeFromUtf8("96") + "0", "96"},
-        ValueCase{"EmptyText", "Filters", REG_SZ, "", ""},
-        ValueCase{"NulOnly", "Filters", REG_SZ, kNul, ""},
-        ValueCase{"EmptyBinaryIsEmptyText", "Filters", REG_BINARY, "", ""},
-        ValueCase{"EmptyDwordIsEmptyText", "Speed", REG_DWORD, "", ""},
-        ValueCase{"DwordSpeed", "Speed", REG_DWORD, std::string("\x80\x25\0\0", 4),
-                  "Invalid data type for 'Speed'", true},
-        ValueCase{"MultiTextFilters", "Filters", REG_MULTI_SZ,
-                  Utf16LeFromUtf8("a|*.*") + kNul + kNul, "Invalid data type for 'Filters'", true},
-        ValueCase{"BinaryAccuracy", "Accuracy", REG_BINARY, "1", "Invalid data type for 'Accuracy'",
-                  true},
-        ValueCase{"QwordDivision", "Division", REG_QWORD, std::string(8, '\x01'),
-                  "Invalid data type for 'Division'", true},
-        ValueCase{"CyrillicNameInTheMessage", "Скорость", REG_DWORD, std::string(4, '\0'),
-                  "Invalid data type for 'Скорость'", true}),
-    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.label); });
+                  Utf16LeFromUtf8("%SystemRoot%|*.*") + kNul,
+                  RegistryValue{REG_EXPAND_SZ, "%SystemRoot%|*.*\0"s}},
+        ValueCase{"TextAfterAnEmbeddedNulKept", "Speed", REG_SZ,
+                  Utf16LeFromUtf8("9600") + kNul + Utf16LeFromUtf8("0") + kNul,
+                  RegistryValue{REG_SZ, "9600\0"
+                                        "0\0"s}},
+        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16LeFromUtf8("96") + "0",
+                  RegistryValue{REG_SZ, "96"}},
+        ValueCase{"EmptyText", "Filters", REG_SZ, "", RegistryValue{REG_SZ, ""}},
+        ValueCase{"NulOnly", "Filters", REG_SZ, kNul, RegistryValue{REG_SZ, "\0"s}},
+        ValueCase{"EmptyBinary", "Filters", REG_BINARY, "", RegistryValue{REG_BINARY, ""}},
+        ValueCase{"EmptyDword", "Speed", REG_DWORD, "", RegistryValue{REG_DWORD, ""}},
+        ValueCase{"Dword", "Speed", REG_DWORD, "\x80\x25\0\0"s,
+                  RegistryValue{REG_DWORD, "\x80\x25\0\0"s}},
+        ValueCase{"MultiTextAsStored", "Filters", REG_MULTI_SZ,
+                  Utf16LeFromUtf8("a|*.*") + kNul + kNul,
+                  RegistryValue{REG_MULTI_SZ, Utf16LeFromUtf8("a|*.*") + kNul + kNul}},
+        ValueCase{"Binary", "Accuracy", REG_BINARY, "1", RegistryValue{REG_BINARY, "1"}},
+        ValueCase{"Qword", "Division", REG_QWORD, std::string(8, '\x01'),
+                  RegistryValue{REG_QWORD, std::string(8, '\x01')}}),
+    RowName());
+
+// The data as it is at the read: none once it no longer fits the size asked for, or is gone.
+TEST_F(WindowsRegistryTest, ReadValueTakesTheDataAsItIsThen)
+{
+    SetText("Speed", "9600");
+    const auto registry = WindowsUserRegistry();
+    const auto key = registry->CreateKey(keyPath);
+    ASSERT_TRUE(key);
+    const auto info = registry->QueryValue(*key, "Speed");
+    ASSERT_TRUE(info);
+    SetText("Speed", "115200");
+    EXPECT_FALSE(registry->ReadValue(*key, "Speed", info->size));
+    SetText("Speed", "96");
+    EXPECT_EQ(registry->ReadValue(*key, "Speed", info->size), (RegistryValue{REG_SZ, "96\0"s}));
+    const auto second = registry->OpenKey(*key);
+    ASSERT_TRUE(second);
+    DeleteKey();
+    EXPECT_FALSE(registry->ReadValue(*second, "Speed", info->size));
+    EXPECT_FALSE(registry->OpenKey(*key));
+    registry->CloseKey(*second);
+    registry->CloseKey(*key);
+}
 
 TEST_F(WindowsRegistryTest, NamesCompareWithoutRegardToCase)
 {
@@ -252,7 +296,7 @@ TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
     EXPECT_TRUE(log.creates.empty());
 }
 
-TEST_F(WindowsRegistryTest, RefusedCreationLeavesNoKeyAndDefaults)
+TEST_F(WindowsRegistryTest, RefusedCreationGivesNoKey)
 {
     // Wine creates a key even below a parent that denies it, so the refusal comes from the seam.
     HKEY root = nullptr;
@@ -262,72 +306,9 @@ TEST_F(WindowsRegistryTest, RefusedCreationLeavesNoKeyAndDefaults)
     RegCloseKey(root);
     CallLog log;
     log.refuseCreate = true;
-    {
-        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
-        EXPECT_EQ(StoredSpeed(store), 28800);
-        EXPECT_EQ(store.ReadString("Filters", "d"), "d");
-    }
+    EXPECT_FALSE(WindowsUserRegistry(std::make_unique<LoggingCalls>(log))->CreateKey(keyPath));
     EXPECT_EQ(log.handles, 0);
     EXPECT_FALSE(Counts(keyPath));
 }
-
-struct RaceCase
-{
-    const char *label;
-    std::function<void(WindowsRegistryTest &)> change;
-    std::string expected;
-    bool raises;
-};
-
-class RaceTest : public WindowsRegistryTest, public ::testing::WithParamInterface<RaceCase>
-{
-public:
-    void Change() { GetParam().change(*this); }
-    using WindowsRegistryTest::DeleteKey;
-    using WindowsRegistryTest::SetText;
-    using WindowsRegistryTest::SetValue;
-};
-
-TEST_P(RaceTest, DataThatChangesBeforeTheReadIsReadOrFails)
-{
-    SetText("Speed", "9600");
-    CallLog log;
-    SettingsStore store(
-        std::make_unique<RaceRegistry>(WindowsUserRegistry(std::make_unique<LoggingCalls>(log)),
-                                       [&] { Change(); }),
-        "\\" + keyPath);
-    if (GetParam().raises) {
-        try {
-            store.ReadString("Speed", "d");
-            FAIL() << "no exception";
-        } catch (const RegistryError &error) {
-            EXPECT_EQ(error.what(), GetParam().expected);
-        }
-    } else {
-        EXPECT_EQ(store.ReadString("Speed", "d"), GetParam().expected);
-    }
-    EXPECT_EQ(log.handles, 1);
-    EXPECT_EQ(store.ReadString("Filters", "d"), "d");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Changes, RaceTest,
-    ::testing::Values(
-        RaceCase{"Vanishes", [](WindowsRegistryTest &t) { static_cast<RaceTest &>(t).DeleteKey(); },
-                 "Failed to get data for 'Speed'", true},
-        RaceCase{
-            "Grows",
-            [](WindowsRegistryTest &t) { static_cast<RaceTest &>(t).SetText("Speed", "115200"); },
-            "Failed to get data for 'Speed'", true},
-        RaceCase{"Shrinks",
-                 [](WindowsRegistryTest &t) { static_cast<RaceTest &>(t).SetText("Speed", "96"); },
-                 "96", false},
-        RaceCase{"BecomesADword",
-                 [](WindowsRegistryTest &t) {
-                     static_cast<RaceTest &>(t).SetValue("Speed", REG_DWORD,
-                                                         std::string("\x80\x25\0\0", 4));
-                 },
-                 "Invalid data type for 'Speed'", true}),
-    [](const ::testing::TestParamInfo<RaceCase> &info) { return std::string(info.param.label); });
 
 } // namespace

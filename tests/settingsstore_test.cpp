@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Invalid data type for 'Division'"},
         TypeErrorCase{"QwordSpeed", "Speed", kRegQword, "\x00\xe1\x00\x00\x00\x00\x00\x00"s,
                       "Invalid data type for 'Speed'"},
-        TypeErrorCase{"NoneSpeed", "Speed", kRegNone, "5", "Invalid data type for 'Speed'"}),
+        TypeErrorCase{"NoneSpeed", "Speed", kRegNone, "5", "Invalid data type for 'Speed'"},
+        TypeErrorCase{"CyrillicNameInTheMessage", "Скорость", kRegDword, "\0\0\0\0"s,
+                      "Invalid data type for 'Скорость'"}),
     RowName());
 
 TEST_F(SettingsStoreTest, DwordSpeedRaisesThroughTheAccessor)
@@ -137,15 +139,18 @@ TEST_F(SettingsStoreTest, ZeroLengthValueOfAnyTypeReadsAsEmptyText)
     EXPECT_EQ(StoredAccuracy(store), 2);
 }
 
+// A text ends at its first NUL, and without one at the end of its data.
 TEST_F(SettingsStoreTest, TextAfterAnEmbeddedNulIsIgnored)
 {
     Set("Speed", kRegSz,
         "9600\0"
         "0\0"s);
     Set("Filters", kRegExpandSz, "a\0b\0"s);
+    Set("Accuracy", kRegSz, "1");
     SettingsStore store = Open();
     EXPECT_EQ(StoredSpeed(store), 9600);
     EXPECT_EQ(store.ReadString("Filters", ""), "a");
+    EXPECT_EQ(StoredAccuracy(store), 1);
 }
 
 TEST_F(SettingsStoreTest, FiltersKeepTheirBlanksAndReferences)
