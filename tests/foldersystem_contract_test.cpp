@@ -226,6 +226,14 @@ TEST_P(FolderContractTest, DrivesNameTheirPathsAndHoldTheWorkingFolder)
     }
     EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
     EXPECT_FALSE(system.DriveHolding(paths, system.WorkingFolder()).empty());
+    if (windows()) {
+        // Entered with its letter in lower case, the folder is still on its drive.
+        std::string lower = folder;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        system.SetWorkingFolder(lower);
+        EXPECT_EQ(system.DriveHolding(paths, system.WorkingFolder()), folder.substr(0, 2))
+            << system.WorkingFolder();
+    }
 }
 
 // The system tells what it hides and what is a folder; which of them the lists take is the
