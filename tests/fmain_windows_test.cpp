@@ -7,6 +7,7 @@
 #include "fmain.h"
 #include "foldersystem.h"
 #include "infolabel.h"
+#include "literals.h"
 #include "registry.h"
 #include "widetext_windows.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 const std::wstring kVendorKey = L"SOFTWARE\\Orrimet";
-const std::wstring kSettingsKey = L"SOFTWARE\\Orrimet\\Dunvari\\1.0";
+const std::wstring kSettingsKey(kSettingsKeyPathWide);
 
 QString FromWide(const std::wstring &text)
 {
@@ -76,11 +77,6 @@ QByteArray TextData(const QString &text)
     const std::wstring wide = ToWide(text);
     return QByteArray(reinterpret_cast<const char *>(wide.c_str()),
                       qsizetype((wide.size() + 1) * sizeof(wchar_t)));
-}
-
-QByteArray DwordData(DWORD value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
 QString CurrentFolder()
@@ -161,19 +157,15 @@ private slots:
         QVERIFY(SetCurrentDirectoryW(ToWide(m_folder).c_str()));
     }
 
+    // What a first start shows is the window's suite's; here the key is the user's real one.
     void firstStartCreatesTheKey()
     {
         BoxWatcher watcher;
         const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
         TfmMain window(*system, dunvari::UserRegistry());
         QVERIFY(KeyExists(kSettingsKey));
-        QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("28800 бод"));
-        QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Килобайты"));
-        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
-
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
         QVERIFY(watcher.boxes.isEmpty());
     }
 
@@ -192,38 +184,16 @@ private slots:
         QVERIFY(watcher.boxes.isEmpty());
     }
 
-    void storedSpeed_data()
+    // How a stored speed chooses its entry is the window's suite's; here the speed comes from
+    // the user's real registry, as the system keeps a text there.
+    void aSpeedInTheUsersRegistryChoosesItsEntry()
     {
-        QTest::addColumn<DWORD>("type");
-        QTest::addColumn<QByteArray>("data");
-        QTest::addColumn<QString>("selected");
-        QTest::addColumn<QStringList>("boxes");
-
-        QTest::newRow("decimal text")
-            << DWORD(REG_SZ) << TextData("57600") << QStringLiteral("57600 бод") << QStringList();
-        QTest::newRow("hexadecimal text")
-            << DWORD(REG_SZ) << TextData("$E100") << QStringLiteral("57600 бод") << QStringList();
-        // A number is not the text the program keeps: it is refused, and nothing is chosen.
-        QTest::newRow("dword") << DWORD(REG_DWORD) << DwordData(57600) << QString()
-                               << QStringList({"Invalid data type for 'Speed'"});
-    }
-
-    void storedSpeed()
-    {
-        QFETCH(DWORD, type);
-        QFETCH(QByteArray, data);
-        QFETCH(QString, selected);
-        QFETCH(QStringList, boxes);
-
-        SetValue(QStringLiteral("Speed"), type, data);
+        SetValue(QStringLiteral("Speed"), REG_SZ, TextData("57600"));
         BoxWatcher watcher;
         const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
         TfmMain window(*system, dunvari::UserRegistry());
-        QCOMPARE(watcher.texts(), boxes);
-        if (selected.isEmpty())
-            QCOMPARE(window.cbSpeeds->Selected(), -1);
-        else
-            QCOMPARE(window.cbSpeeds->currentText(), selected);
+        QVERIFY(watcher.boxes.isEmpty());
+        QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("57600 бод"));
     }
 };
 
