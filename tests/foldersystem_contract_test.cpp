@@ -173,6 +173,25 @@ enum class Under
     WindowsRules,
 };
 
+const char *UnderName(Under under)
+{
+    switch (under) {
+    case Under::Running:
+        return "Running";
+    case Under::LinuxRules:
+        return "LinuxRules";
+    case Under::WindowsRules:
+        break;
+    }
+    return "WindowsRules";
+}
+
+// Printed for a failing case in place of the value's bytes.
+void PrintTo(Under under, std::ostream *out)
+{
+    *out << UnderName(under);
+}
+
 class FolderContractTest : public ::testing::TestWithParam<Under>
 {
 protected:
@@ -418,17 +437,7 @@ TEST_P(FolderContractTest, PathsFollowTheSystemsLetterCase)
 
 INSTANTIATE_TEST_SUITE_P(Systems, FolderContractTest,
                          ::testing::Values(Under::Running, Under::LinuxRules, Under::WindowsRules),
-                         [](const auto &info) {
-                             switch (info.param) {
-                             case Under::Running:
-                                 return "Running";
-                             case Under::LinuxRules:
-                                 return "LinuxRules";
-                             case Under::WindowsRules:
-                                 return "WindowsRules";
-                             }
-                             return "";
-                         });
+                         [](const auto &info) { return std::string(UnderName(info.param)); });
 
 // The running system's own drives.
 #ifdef _WIN32
