@@ -40,7 +40,8 @@ inline std::vector<std::string> Rows(const dunvari::NameList &list)
 // Folders and files in memory under either system's rules. Linux: byte paths from "/", mount
 // points as drives, a name beginning with "." hidden, letter case significant, errno values.
 // Windows: drive letters with their types, labels and network names, "C:\" roots, each drive's
-// own current folder, letter case ignored, hidden and system attributes, Windows error codes.
+// own current folder, shares without a letter, letter case ignored, hidden and system attributes,
+// Windows error codes.
 // Any folder can be made to refuse being entered or read with a code of the test's choosing.
 // It answers the size lookup too, so a window on it measures its files.
 class FakeFolderSystem final : public dunvari::FolderSystem
