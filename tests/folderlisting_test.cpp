@@ -1,8 +1,8 @@
 // Which folder entries the lists take, how a mask splits into patterns, and the listing built
 // from a folder's entries one by one.
 #include "casename.h"
+#include "fakefoldersystem.h"
 #include "folderlisting.h"
-#include "namelist.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,6 @@ using namespace dunvari;
 namespace {
 
 using Names = std::vector<std::string>;
-
-Names Rows(const NameList &list)
-{
-    Names rows;
-    for (std::size_t row = 0; row < list.size(); ++row)
-        rows.emplace_back(list.at(row));
-    return rows;
-}
 
 struct EntryCase
 {
