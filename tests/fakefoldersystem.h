@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ inline constexpr Rules kBothRules[] = {Rules::Linux, Rules::Windows};
 inline const char *RulesName(Rules rules)
 {
     return rules == Rules::Linux ? "Linux" : "Windows";
+}
+
+// So that a failing case under a table of both rules names them.
+inline void PrintTo(Rules rules, std::ostream *out)
+{
+    *out << RulesName(rules);
 }
 
 // dunvari::NameList rows as texts, in the order shown.

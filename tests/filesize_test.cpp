@@ -188,6 +188,7 @@ TEST_F(FileSizeTest, NamesThatAreNotUtf8AreMeasuredByTheirBytes)
     std::ofstream(path, std::ios::binary) << "123456";
     EXPECT_EQ(SizeOf(path), 6);
     EXPECT_EQ(SizeOf(folder + "/*.bin"), 6);
+    EXPECT_EQ(SizeOf(folder + "/??.bin"), 6);
     EXPECT_EQ(SizeOfName(path), 6);
 }
 
