@@ -1,26 +1,38 @@
+// The settings file's writes: a new file made whole or not at all, an append that only a file
+// nobody else holds open takes, and the temporary files that writers leave.
 #include "atomicfile.h"
 
 #include "casename.h"
 #include "filebytes.h"
+#include "literals.h"
 #include "writelease.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace dunvari;
 
 namespace {
 
 const std::string kOld = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"old\"\r\n";
-const std::string kSection = "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
+const std::string kSection = "\r\n" + kSettingsSection + "\r\n";
 const std::string kNew = kOld + kSection;
 
 enum class Step
@@ -281,14 +293,172 @@ ino_t InodeOf(const std::filesystem::path &path)
     return info.st_ino;
 }
 
+// The file keeps its inode, links, mode, owner and extended attributes.
 TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
 {
-    const ino_t inode = InodeOf(file);
+    const std::filesystem::path linked = folder / "linked.reg";
+    std::filesystem::create_hard_link(file, linked);
+    // Only root may give the file away; anyone else checks their own ownership.
+    [[maybe_unused]] const int given = ::chown(file.c_str(), 4321, 4321);
+    const bool attributes = ::setxattr(file.c_str(), "user.dunvari.note", "kept", 4, 0) == 0;
+    const int attributeError = errno;
+    struct stat before
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
     ASSERT_TRUE(AppendToFile(file, SnapshotOf(file), kSection).done);
     EXPECT_EQ(ReadBytes(file), kNew);
-    EXPECT_EQ(InodeOf(file), inode);
+    struct stat after
+    {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(ReadBytes(linked), kNew);
     EXPECT_EQ(Mode(), 0640u);
-    EXPECT_TRUE(OtherFiles().empty());
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>{"linked.reg"});
+
+    if (!attributes) {
+        GTEST_SKIP() << "user extended attributes are not supported in " << folder << " ("
+                     << std::strerror(attributeError) << "): their survival is not checked";
+    }
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.dunvari.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+}
+
+// Temporary files of writers that are gone: one of a process that ended, and one older than
+// the process that has its writer's id now. A live writer's and a file of another name stay.
+TEST_F(AtomicFileTest, StaleTemporariesAreRemoved)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    WriteBytes(TemporaryPathFor(file, ended), "ended");
+    // Process 1 runs since the system started, long after this file's time.
+    const std::filesystem::path reused = TemporaryPathFor(file, 1);
+    WriteBytes(reused, "reused");
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, reused.c_str(), longAgo, 0), 0);
+    // The process that started the tests is older than this file.
+    const std::string live = TemporaryPathFor(file, ::getppid()).filename().string();
+    WriteBytes(folder / live, "live");
+    WriteBytes(folder / ".registry.reg.notes", "mine");
+
+    RemoveStaleTemporaries(file);
+    std::vector<std::string> names = OtherFiles();
+    std::vector<std::string> kept{".registry.reg.notes", live};
+    std::sort(names.begin(), names.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(ReadBytes(file), kOld);
+}
+
+// A file of 4,090 bytes: 6 bytes of the section fit into its last 4 KiB block.
+const std::string &FileOf4090Bytes()
+{
+    static const std::string text = [] {
+        std::string t = kOld + "; ";
+        t += std::string(4090 - t.size() - 2, 'x');
+        return t + "\r\n";
+    }();
+    return text;
+}
+
+struct LimitCase
+{
+    const char *name;
+    // The file's bytes, appended to; none to create the file.
+    std::optional<std::string> before;
+    rlim_t limit;
+};
+
+class FileSizeLimitTest : public AtomicFileTest, public ::testing::WithParamInterface<LimitCase>
+{};
+
+// Under a file-size limit (ulimit -f) the write fails, the process goes on and the file is as it
+// was, without a temporary file beside it; without the limit the next write is done.
+TEST_P(FileSizeLimitTest, FailsTheWriteAndChangesNothing)
+{
+    const LimitCase row = GetParam();
+    if (row.before)
+        WriteBytes(file, *row.before);
+    else
+        std::filesystem::remove(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{row.limit, row.limit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        const bool written = row.before ? AppendToFile(file, SnapshotOf(file), kSection).done
+                                        : CreateFileAtomically(file, kNew, 0600);
+        struct sigaction now
+        {};
+        ::sigaction(SIGXFSZ, nullptr, &now);
+        ::_exit(written ? 1 : now.sa_handler != SIG_DFL ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the bytes were written, 2: SIGXFSZ was left ignored";
+    EXPECT_TRUE(OtherFiles().empty()) << OtherFiles().front();
+    if (row.before)
+        EXPECT_EQ(ReadBytes(file), *row.before);
+    else
+        EXPECT_FALSE(std::filesystem::exists(file));
+
+    if (row.before) {
+        EXPECT_TRUE(AppendToFile(file, SnapshotOf(file), kSection).done);
+        EXPECT_EQ(ReadBytes(file), *row.before + kSection);
+    } else {
+        EXPECT_TRUE(CreateFileAtomically(file, kNew, 0600));
+        EXPECT_EQ(ReadBytes(file), kNew);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
+                         ::testing::Values(LimitCase{"NoFileLimit0", std::nullopt, 0},
+                                           LimitCase{"FileLimit0", kOld, 0},
+                                           LimitCase{"FileLimit4KiB", FileOf4090Bytes(), 4096}),
+                         RowName());
+
+// Unmounts a file system mounted for a test, whatever the test's end.
+class Mounted
+{
+public:
+    explicit Mounted(std::filesystem::path place) : m_place(std::move(place)) {}
+    ~Mounted() { ::umount2(m_place.c_str(), MNT_DETACH); }
+    Mounted(const Mounted &) = delete;
+    Mounted &operator=(const Mounted &) = delete;
+
+private:
+    std::filesystem::path m_place;
+};
+
+TEST_F(AtomicFileTest, FullFileSystemKeepsTheFileAsItWas)
+{
+    const std::filesystem::path small = folder / "small";
+    std::filesystem::create_directory(small);
+    if (::mount("dunvari-test", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0) {
+        GTEST_SKIP() << "no file system of 8 KiB can be mounted here (" << std::strerror(errno)
+                     << ")";
+    }
+    const Mounted mounted(small);
+    const std::filesystem::path place = small / "registry.reg";
+    WriteBytes(place, FileOf4090Bytes());
+    // The file's block holds 6 bytes more; the filler takes every other block.
+    WriteBytes(small / "filler", std::string(8192, 'f'));
+    ASSERT_LT(std::filesystem::file_size(small / "filler"), 8192u);
+    EXPECT_FALSE(AppendToFile(place, SnapshotOf(place), kSection).done);
+    EXPECT_EQ(ReadBytes(place), FileOf4090Bytes());
+
+    std::filesystem::remove(small / "filler");
+    EXPECT_TRUE(AppendToFile(place, SnapshotOf(place), kSection).done);
+    EXPECT_EQ(ReadBytes(place), FileOf4090Bytes() + kSection);
 }
 
 void SetModified(const std::filesystem::path &path, std::int64_t nanoseconds)
@@ -305,12 +475,6 @@ struct ChangeCase
     // Changes the file after it was read; the snapshot is what was read.
     std::function<void(const std::filesystem::path &file, const FileSnapshot &read)> change;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const ChangeCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class ChangedFileTest : public AtomicFileTest, public ::testing::WithParamInterface<ChangeCase>
 {};
@@ -374,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::filesystem::remove(file);
                                      std::filesystem::create_symlink(file.string() + ".copy", file);
                                  }}),
-    [](const ::testing::TestParamInfo<ChangeCase> &info) { return info.param.name; });
+    RowName());
 
 struct AppendFailure
 {
@@ -382,12 +546,6 @@ struct AppendFailure
     bool writes;
     std::string after;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const AppendFailure &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class FailedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendFailure>
 {};
@@ -419,9 +577,7 @@ TEST_P(FailedAppendTest, FailsWithTheBytesItWrote)
 INSTANTIATE_TEST_SUITE_P(Steps, FailedAppendTest,
                          ::testing::Values(AppendFailure{"Write", false, kOld},
                                            AppendFailure{"Flush", true, kNew}),
-                         [](const ::testing::TestParamInfo<AppendFailure> &info) {
-                             return info.param.name;
-                         });
+                         RowName());
 
 struct AppendStop
 {
@@ -430,12 +586,6 @@ struct AppendStop
     bool flushes;
     std::string after;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const AppendStop &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class StoppedAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<AppendStop>
 {};
@@ -491,11 +641,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StoppedAppendTest,
                          ::testing::Values(AppendStop{"BeforeTheWrite", false, false, kOld},
                                            AppendStop{"AfterTheWrite", true, false, kNew},
                                            AppendStop{"AfterTheFlush", true, true, kNew}),
-                         [](const ::testing::TestParamInfo<AppendStop> &info) {
-                             return info.param.name;
-                         });
-
-} // namespace
+                         RowName());
 
 struct ShortAppend
 {
@@ -504,12 +650,6 @@ struct ShortAppend
     std::size_t written;
     int error;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const ShortAppend &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class ShortAppendTest : public AtomicFileTest, public ::testing::WithParamInterface<ShortAppend>
 {};
@@ -554,21 +694,13 @@ INSTANTIATE_TEST_SUITE_P(Stops, ShortAppendTest,
                                            ShortAppend{"NoSpaceAtOnce", 0, ENOSPC},
                                            ShortAppend{"FileTooLargeAfter6Bytes", 6, EFBIG},
                                            ShortAppend{"FileTooLargeAtOnce", 0, EFBIG}),
-                         [](const ::testing::TestParamInfo<ShortAppend> &info) {
-                             return info.param.name;
-                         });
+                         RowName());
 
 struct OtherDescriptor
 {
     const char *name;
     int flags;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const OtherDescriptor &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class OpenElsewhereTest : public AtomicFileTest,
                           public ::testing::WithParamInterface<OtherDescriptor>
@@ -595,9 +727,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, OpenElsewhereTest,
                                            OtherDescriptor{"Writer", O_WRONLY},
                                            OtherDescriptor{"ReadWriter", O_RDWR},
                                            OtherDescriptor{"Reader", O_RDONLY}),
-                         [](const ::testing::TestParamInfo<OtherDescriptor> &info) {
-                             return info.param.name;
-                         });
+                         RowName());
 
 // Only the file's owner, or a process allowed to lease any file, can learn of other
 // descriptors; for anyone else nothing tells that no other program writes the file, so nothing
@@ -677,3 +807,5 @@ TEST_F(AtomicFileTest, AFolderLinkChangedMeanwhileSendsNothingElsewhere)
     }
     EXPECT_EQ(names(second), std::vector<std::string>{});
 }
+
+} // namespace

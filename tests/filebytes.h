@@ -1,5 +1,9 @@
 #pragma once
 
+// Fixture files of the settings tests, written and read byte for byte, in a folder of each test's
+// own.
+
+#include "temporaryfolder.h"
 #include "utf16.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -31,32 +34,18 @@ inline std::string ToUtf16Le(std::string_view utf8)
     return std::string(dunvari::kUtf16LeByteOrderMark) + dunvari::Utf16LeFromUtf8(utf8);
 }
 
-// A new empty folder in the temporary folder, or an empty path when none could be made.
-// mkdtemp is POSIX only; create_directory is as exclusive where it reports a new folder.
-inline std::filesystem::path MakeTemporaryFolder(std::string_view prefix)
-{
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = std::filesystem::temp_directory_path() /
-                               (std::string(prefix) + std::to_string(random()));
-        if (std::filesystem::create_directory(candidate))
-            return candidate;
-    }
-    return {};
-}
-
 // A fresh folder for each test, removed after it, with the registry file's place in it.
 class RegistryFolderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        folder = MakeTemporaryFolder("dunvari-");
-        ASSERT_FALSE(folder.empty());
+        ASSERT_TRUE(temporary.valid());
+        folder = temporary.path();
         file = folder / "registry.reg";
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
+    TemporaryFolder temporary;
     std::filesystem::path folder;
     std::filesystem::path file;
 };

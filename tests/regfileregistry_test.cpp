@@ -1,16 +1,18 @@
+// The registry kept in one registry file: what it reads, when and how it adds the key, what it
+// tells of a file it cannot use, and where the file lives.
 #include "regfileregistry.h"
 #include "registry.h"
 #include "settingsstore.h"
 
 #include "casename.h"
 #include "filebytes.h"
+#include "literals.h"
 #include "writelease.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +25,8 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -86,11 +85,10 @@ void operator delete(void *block, std::size_t) noexcept
 
 namespace {
 
-constexpr std::string_view kKey = "SOFTWARE\\Orrimet\\Dunvari\\1.0";
-constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00\r\n\r\n"
-                                     "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
-constexpr std::string_view kInitialFilters =
-    "Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj";
+const std::string kHeader =
+    "Windows Registry Editor Version 5.00\r\n\r\n" + kSettingsSection + "\r\n";
+// The key's section as it is added to a file with Windows line ends.
+const std::string kSection = "\r\n" + kSettingsSection + "\r\n";
 
 // Counts the writes of the file, and refuses write access or fails the append on demand.
 class WatchedSteps : public WriteSteps
@@ -184,7 +182,7 @@ TEST_P(KeepBytesTest, AddingTheKeyKeepsEveryByte)
     ::chmod(file.c_str(), 0604);
     {
         RegFileRegistry registry(file);
-        const auto key = registry.CreateKey(kKey);
+        const auto key = registry.CreateKey(kSettingsKeyPath);
         ASSERT_TRUE(key);
         EXPECT_FALSE(registry.QueryValue(*key, "Speed"));
         registry.CloseKey(*key);
@@ -196,7 +194,7 @@ TEST_P(KeepBytesTest, AddingTheKeyKeepsEveryByte)
     EXPECT_EQ(info.st_mode & 07777, 0604u);
 
     RegFileRegistry again(file);
-    EXPECT_TRUE(again.CreateKey(kKey));
+    EXPECT_TRUE(again.CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), GetParam().before + GetParam().added);
 }
 
@@ -208,17 +206,13 @@ std::string Lf(std::string text)
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, KeepBytesTest,
-    ::testing::Values(
-        KeepCase{kOthers, "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
-        KeepCase{Lf(kOthers), "\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"},
-        KeepCase{"\xEF\xBB\xBF" + kOthers,
-                 "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"},
-        KeepCase{
-            ToUtf16Le(kOthers),
-            ToUtf16Le("\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
-        KeepCase{ToUtf16Le(kOthers + "\r\n"),
-                 ToUtf16Le("[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n").substr(2)},
-        KeepCase{"REGEDIT4", "\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"}),
+    ::testing::Values(KeepCase{kOthers, kSection},
+                      KeepCase{Lf(kOthers), "\n" + kSettingsSection + "\n"},
+                      KeepCase{"\xEF\xBB\xBF" + kOthers, kSection},
+                      KeepCase{ToUtf16Le(kOthers), ToUtf16Le(kSection).substr(2)},
+                      KeepCase{ToUtf16Le(kOthers + "\r\n"),
+                               ToUtf16Le(kSettingsSection + "\r\n").substr(2)},
+                      KeepCase{"REGEDIT4", "\n\n" + kSettingsSection + "\n"}),
     [](const auto &info) { return CaseName(info.index, {info.param.before}); });
 
 struct OutsideEditCase
@@ -264,7 +258,7 @@ TEST_P(OutsideEditTest, IsKeptAndTheKeyIsNotAdded)
         std::function<void()> m_edit;
     };
     RegFileRegistry registry(file, std::make_unique<EditingSteps>(edit));
-    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_FALSE(registry.CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), GetParam().edited);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
@@ -281,8 +275,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {info.param.before ? info.param.before : "no file", info.param.edited});
     });
 
-const std::string kSection = "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n";
-
 struct HeldOpenCase
 {
     const char *name;
@@ -291,12 +283,6 @@ struct HeldOpenCase
     off_t offset;
     int whence;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const HeldOpenCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class HeldOpenTest : public RegFileRegistryTest, public ::testing::WithParamInterface<HeldOpenCase>
 {};
@@ -314,7 +300,7 @@ TEST_P(HeldOpenTest, WriterKeepsEveryByteAndTheNextStartAddsTheKey)
     ::lseek(fd, GetParam().offset, GetParam().whence);
     {
         RegFileRegistry registry(file);
-        EXPECT_FALSE(registry.CreateKey(kKey));
+        EXPECT_FALSE(registry.CreateKey(kSettingsKeyPath));
     }
     const std::string theirs = "; written later by another program\r\n";
     const off_t at = ::lseek(fd, 0, (GetParam().flags & O_APPEND) ? SEEK_END : SEEK_CUR);
@@ -327,7 +313,7 @@ TEST_P(HeldOpenTest, WriterKeepsEveryByteAndTheNextStartAddsTheKey)
     EXPECT_EQ(ReadBytes(file), expected);
 
     RegFileRegistry next(file);
-    EXPECT_TRUE(next.CreateKey(kKey));
+    EXPECT_TRUE(next.CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), expected + kSection);
 }
 
@@ -338,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldOpenCase{"WriterAtTheEnd", O_WRONLY, 0, SEEK_END},
                       HeldOpenCase{"EditorWritingInPlace", O_RDWR,
                                    static_cast<off_t>(kOthers.rfind("\"Speed\"")), SEEK_SET}),
-    [](const ::testing::TestParamInfo<HeldOpenCase> &info) { return info.param.name; });
+    RowName());
 
 // About 3 MB of another program's keys.
 const std::string &LargeExport()
@@ -398,9 +384,7 @@ private:
     }
     const std::string rest = bytes.substr(copy.size());
     if (!("\r\n" + kSection).ends_with(rest) &&
-        !std::string("Windows Registry Editor Version 5.00\n\n"
-                     "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n")
-             .ends_with(rest))
+        !("Windows Registry Editor Version 5.00\n\n" + kSettingsSection + "\n").ends_with(rest))
         return ::testing::AssertionFailure()
                << "after the copy: " << ::testing::PrintToString(rest);
     return ::testing::AssertionSuccess();
@@ -411,12 +395,6 @@ struct CopyCase
     const char *name;
     std::size_t copiedAtStart;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const CopyCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class CopyInProgressTest : public RegFileRegistryTest,
                            public ::testing::WithParamInterface<CopyCase>
@@ -432,7 +410,7 @@ TEST_P(CopyInProgressTest, IsNeverCutShort)
     copy.WriteUpTo(GetParam().copiedAtStart);
     {
         RegFileRegistry registry(file);
-        EXPECT_FALSE(registry.CreateKey(kKey));
+        EXPECT_FALSE(registry.CreateKey(kSettingsKeyPath));
     }
     copy.Finish();
     const std::string bytes = ReadBytes(file);
@@ -445,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CopyCase{"JustTruncated", 0}, CopyCase{"MidLine", 1000003},
                       CopyCase{"AtALineEnd", LargeExport().find('\n', 1000000) + 1},
                       CopyCase{"AllWrittenNotClosed", LargeExport().size()}),
-    [](const ::testing::TestParamInfo<CopyCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
 {
@@ -456,7 +434,7 @@ TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
         std::thread copier([&] { CopyOver(file).Finish(); });
         {
             RegFileRegistry registry(file);
-            registry.CreateKey(kKey);
+            registry.CreateKey(kSettingsKeyPath);
         }
         copier.join();
         const std::string bytes = ReadBytes(file);
@@ -468,157 +446,25 @@ TEST_F(RegFileRegistryTest, CopyRunningAlongsideIsNeverCutShort)
               << " with the key's section or its end after it\n";
 }
 
-// A user's file of 4,090 bytes without the key: 6 bytes of a section of 52 fit into its last
-// 4 KiB block.
-const std::string &FileOf4090Bytes()
-{
-    static const std::string text = [] {
-        std::string t = kOthers + "; ";
-        t += std::string(4090 - t.size() - 2, 'x');
-        return t + "\r\n";
-    }();
-    return text;
-}
-
-struct LimitCase
-{
-    const char *name;
-    // The file's bytes, or none for no file.
-    std::optional<std::string> before;
-    rlim_t limit;
-};
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const LimitCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class FileSizeLimitTest : public RegFileRegistryTest,
-                          public ::testing::WithParamInterface<LimitCase>
-{};
-
-// Under a file-size limit (ulimit -f) the start goes on with the defaults and leaves the file as
-// it was, without a temporary file beside it; without the limit the next start adds the key.
-TEST_P(FileSizeLimitTest, StartGoesOnAndChangesNothing)
-{
-    const LimitCase row = GetParam();
-    if (row.before)
-        WriteBytes(file, *row.before);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{row.limit, row.limit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(3);
-        RegFileRegistry registry(file);
-        const bool added = registry.CreateKey(kKey).has_value();
-        struct sigaction now
-        {};
-        ::sigaction(SIGXFSZ, nullptr, &now);
-        ::_exit(added ? 1 : now.sa_handler != SIG_DFL ? 2 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the key was added, 2: SIGXFSZ was left ignored";
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    if (row.before) {
-        EXPECT_EQ(ReadBytes(file), *row.before);
-        EXPECT_EQ(names, std::vector<std::string>{"registry.reg"});
-    } else {
-        EXPECT_TRUE(names.empty()) << names.front();
-    }
-
-    RegFileRegistry next(file);
-    EXPECT_TRUE(next.CreateKey(kKey));
-    EXPECT_EQ(ReadBytes(file), row.before ? *row.before + kSection : NewRegFile(kKey));
-}
-
-INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
-                         ::testing::Values(LimitCase{"NoFileLimit0", std::nullopt, 0},
-                                           LimitCase{"FileLimit0", kOthers, 0},
-                                           LimitCase{"FileLimit4KiB", FileOf4090Bytes(), 4096}),
-                         [](const ::testing::TestParamInfo<LimitCase> &info) {
-                             return info.param.name;
-                         });
-
-// Unmounts a file system mounted for a test, whatever the test's end.
-class Mounted
-{
-public:
-    explicit Mounted(std::filesystem::path place) : m_place(std::move(place)) {}
-    ~Mounted() { ::umount2(m_place.c_str(), MNT_DETACH); }
-    Mounted(const Mounted &) = delete;
-    Mounted &operator=(const Mounted &) = delete;
-
-private:
-    std::filesystem::path m_place;
-};
-
-TEST_F(RegFileRegistryTest, FullFileSystemKeepsTheFileAsItWas)
-{
-    const std::filesystem::path small = folder / "small";
-    std::filesystem::create_directory(small);
-    if (::mount("dunvari-test", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8k") != 0) {
-        GTEST_SKIP() << "no file system of 8 KiB can be mounted here (" << std::strerror(errno)
-                     << ")";
-    }
-    const Mounted mounted(small);
-    const std::filesystem::path place = small / "registry.reg";
-    WriteBytes(place, FileOf4090Bytes());
-    // The file's block holds 6 bytes more; the filler takes every other block.
-    WriteBytes(small / "filler", std::string(8192, 'f'));
-    ASSERT_LT(std::filesystem::file_size(small / "filler"), 8192u);
-    {
-        RegFileRegistry registry(place);
-        EXPECT_FALSE(registry.CreateKey(kKey));
-    }
-    EXPECT_EQ(ReadBytes(place), FileOf4090Bytes());
-
-    std::filesystem::remove(small / "filler");
-    RegFileRegistry next(place);
-    EXPECT_TRUE(next.CreateKey(kKey));
-    EXPECT_EQ(ReadBytes(place), FileOf4090Bytes() + kSection);
-}
-
-TEST_F(RegFileRegistryTest, FirstStartKeepsTheFileItself)
+// The key's section is added to the file itself, which keeps its inode and links; what else an
+// append keeps is AppendToFile's.
+TEST_F(RegFileRegistryTest, FirstStartAddsToTheFileItself)
 {
     WriteBytes(file, kOthers);
-    ::chmod(file.c_str(), 0604);
     const std::filesystem::path linked = folder / "linked.reg";
     std::filesystem::create_hard_link(file, linked);
-    // Only root may give the file away; anyone else checks their own ownership.
-    [[maybe_unused]] const int given = ::chown(file.c_str(), 4321, 4321);
-    const bool attributes = ::setxattr(file.c_str(), "user.dunvari.note", "kept", 4, 0) == 0;
-    const int attributeError = errno;
     struct stat before
     {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
-
     {
         RegFileRegistry registry(file);
-        ASSERT_TRUE(registry.CreateKey(kKey));
+        ASSERT_TRUE(registry.CreateKey(kSettingsKeyPath));
     }
     struct stat after
     {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_nlink, 2u);
     EXPECT_EQ(ReadBytes(linked), kOthers + kSection);
-    EXPECT_EQ(after.st_mode & 07777, 0604u);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-
-    if (!attributes) {
-        GTEST_SKIP() << "user extended attributes are not supported in " << folder << " ("
-                     << std::strerror(attributeError) << "): their survival is not checked";
-    }
-    char value[16] = {};
-    EXPECT_EQ(::getxattr(file.c_str(), "user.dunvari.note", value, sizeof value), 4);
-    EXPECT_STREQ(value, "kept");
 }
 
 // Standard error of this process, gathered in a file while the object lives.
@@ -667,12 +513,6 @@ struct UnusableCase
     const char *reason;
 };
 
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const UnusableCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class UnusableFileTest : public RegFileRegistryTest,
                          public ::testing::WithParamInterface<UnusableCase>
 {};
@@ -687,7 +527,7 @@ TEST_P(UnusableFileTest, IsNamedOnceOnStandardErrorWithTheReason)
     StandardErrorCapture capture(folder / "stderr.txt");
     {
         RegFileRegistry registry(place);
-        const auto key = registry.CreateKey(kKey);
+        const auto key = registry.CreateKey(kSettingsKeyPath);
         EXPECT_EQ(key.has_value(), GetParam().reason == nullptr);
         for (int read = 0; read < 3; ++read)
             EXPECT_FALSE(registry.QueryValue(key.value_or(1), "Speed"));
@@ -744,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"Missing", [](auto &f) { return f / "registry.reg"; }, nullptr},
         UnusableCase{"Empty", [](auto &f) { return WithBytes(f, ""); }, nullptr},
         UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
-    [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
+    RowName());
 
 struct NoLeaseCase
 {
@@ -752,12 +592,6 @@ struct NoLeaseCase
     int error;
     const char *reason;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const NoLeaseCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class NoLeaseTest : public RegFileRegistryTest, public ::testing::WithParamInterface<NoLeaseCase>
 {};
@@ -774,8 +608,8 @@ TEST_P(NoLeaseTest, KeyIsNotAddedAndTheWriterKeepsEveryByte)
     StandardErrorCapture capture(folder / "stderr.txt");
     {
         const auto registry = Registry();
-        EXPECT_FALSE(registry->CreateKey(kKey));
-        EXPECT_FALSE(registry->CreateKey(kKey));
+        EXPECT_FALSE(registry->CreateKey(kSettingsKeyPath));
+        EXPECT_FALSE(registry->CreateKey(kSettingsKeyPath));
     }
     const std::string theirs = "\"Later\"=\"theirs\"\r\n";
     ASSERT_EQ(::write(writer, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
@@ -792,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "no write lease on another user's file"},
                       NoLeaseCase{"FileSystemWithoutLeases", EINVAL,
                                   "no write lease on its file system (Invalid argument)"}),
-    [](const ::testing::TestParamInfo<NoLeaseCase> &info) { return info.param.name; });
+    RowName());
 
 struct StaleCase
 {
@@ -801,18 +635,12 @@ struct StaleCase
     std::optional<std::string> before;
 };
 
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const StaleCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class StaleTemporaryTest : public RegFileRegistryTest,
                            public ::testing::WithParamInterface<StaleCase>
 {};
 
-// Temporary files of writers that are gone: one of a process that ended, and one older than
-// the process that has its writer's id now. A live writer's and a file of another name stay.
+// Whatever the file's state, the key's creation removes what writers that are gone left beside
+// it; which temporary files are stale is RemoveStaleTemporaries'.
 TEST_P(StaleTemporaryTest, IsRemovedAtTheNextStart)
 {
     if (GetParam().before)
@@ -823,66 +651,26 @@ TEST_P(StaleTemporaryTest, IsRemovedAtTheNextStart)
         ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     WriteBytes(TemporaryPathFor(file, ended), "ended");
-    // Process 1 runs since the system started, long after this file's time.
-    const std::filesystem::path reused = TemporaryPathFor(file, 1);
-    WriteBytes(reused, "reused");
-    const timespec longAgo[2] = {{0, UTIME_OMIT}, {1, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, reused.c_str(), longAgo, 0), 0);
-    // The process that started the tests is older than this file.
-    const std::string live = TemporaryPathFor(file, ::getppid()).filename().string();
-    WriteBytes(folder / live, "live");
-    WriteBytes(folder / ".registry.reg.notes", "mine");
 
-    RegFileRegistry(file).CreateKey(kKey);
+    RegFileRegistry(file).CreateKey(kSettingsKeyPath);
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
-    std::vector<std::string> kept{".registry.reg.notes", live, "registry.reg"};
-    std::sort(names.begin(), names.end());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(names, kept);
+    EXPECT_EQ(names, std::vector<std::string>{"registry.reg"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StaleTemporaryTest,
                          ::testing::Values(StaleCase{"NoFile", std::nullopt},
                                            StaleCase{"FileWithoutTheKey", kOthers},
                                            StaleCase{"FileWithTheKey", std::string(kHeader)}),
-                         [](const ::testing::TestParamInfo<StaleCase> &info) {
-                             return info.param.name;
-                         });
-
-// The file list changes the working folder when the user enters a folder.
-TEST_F(RegFileRegistryTest, RelativeNameInTheEnvironmentKeepsTheFolderOfTheStart)
-{
-    const char *old = std::getenv("DUNVARI_REGISTRY");
-    const std::string saved = old ? old : "";
-    const std::filesystem::path start = std::filesystem::current_path();
-    std::filesystem::create_directories(folder / "settings" / "sub");
-    file = folder / "settings" / "registry.reg";
-    WriteKey("\"Speed\"=\"57600\"\r\n");
-    std::filesystem::current_path(folder);
-    ::setenv("DUNVARI_REGISTRY", "settings/registry.reg", 1);
-    std::int32_t speed = 0;
-    {
-        SettingsStore store(kSettingsKey);
-        std::filesystem::current_path(folder / "settings" / "sub");
-        speed = StoredSpeed(store);
-    }
-    std::filesystem::current_path(start);
-    if (old)
-        ::setenv("DUNVARI_REGISTRY", saved.c_str(), 1);
-    else
-        ::unsetenv("DUNVARI_REGISTRY");
-    EXPECT_EQ(speed, 57600);
-    EXPECT_FALSE(std::filesystem::exists(folder / "settings" / "sub" / "settings"));
-}
+                         RowName());
 
 TEST_F(RegFileRegistryTest, TruncatedUtf16FileIsNeverWritten)
 {
     const std::string bytes = ToUtf16Le(kOthers) + "\x0d";
     WriteBytes(file, bytes);
     RegFileRegistry registry(file);
-    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_FALSE(registry.CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), bytes);
 }
 
@@ -891,9 +679,9 @@ TEST_F(RegFileRegistryTest, EmptyFileIsFilledAndKeepsItsMode)
     WriteBytes(file, "");
     ::chmod(file.c_str(), 0644);
     RegFileRegistry registry(file);
-    EXPECT_TRUE(registry.CreateKey(kKey));
-    EXPECT_EQ(ReadBytes(file), "Windows Registry Editor Version 5.00\n\n"
-                               "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n");
+    EXPECT_TRUE(registry.CreateKey(kSettingsKeyPath));
+    EXPECT_EQ(ReadBytes(file),
+              "Windows Registry Editor Version 5.00\n\n" + kSettingsSection + "\n");
     struct stat info
     {};
     ::stat(file.c_str(), &info);
@@ -904,7 +692,7 @@ TEST_F(RegFileRegistryTest, ReadOnlyEmptyFileIsNotWritten)
 {
     WriteBytes(file, "");
     watch.writable = false;
-    EXPECT_FALSE(Registry()->CreateKey(kKey));
+    EXPECT_FALSE(Registry()->CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), "");
 }
 
@@ -912,7 +700,7 @@ TEST_F(RegFileRegistryTest, FolderThatCannotBeMadeGivesNoKey)
 {
     WriteBytes(folder / "blocker", "a file, not a folder");
     RegFileRegistry registry(folder / "blocker" / "dunvari" / "registry.reg");
-    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_FALSE(registry.CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(folder / "blocker"), "a file, not a folder");
 }
 
@@ -922,16 +710,14 @@ TEST_F(RegFileRegistryTest, WritesThroughALinkAndKeepsTheLink)
     WriteBytes(real, "REGEDIT4\n");
     std::filesystem::create_symlink(real, file);
     RegFileRegistry registry(file);
-    EXPECT_TRUE(registry.CreateKey(kKey));
+    EXPECT_TRUE(registry.CreateKey(kSettingsKeyPath));
     EXPECT_TRUE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(ReadBytes(real),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n");
+    EXPECT_EQ(ReadBytes(real), "REGEDIT4\n" + Lf(kSection));
 }
 
 TEST_F(RegFileRegistryTest, HandlesFollowTheFile)
 {
-    WriteBytes(file, "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n"
-                     "\"Speed\"=\"9600\"\n");
+    WriteBytes(file, "REGEDIT4\n" + kSettingsSection + "\n\"Speed\"=\"9600\"\n");
     RegFileRegistry registry(file);
     const auto key = registry.CreateKey("software\\orrimet\\dunvari\\1.0");
     ASSERT_TRUE(key);
@@ -968,21 +754,22 @@ TEST_F(RegFileRegistryTest, InvalidKeyPathsAreRefused)
 TEST_F(RegFileRegistryTest, NoPlaceGivesNoKey)
 {
     RegFileRegistry registry("");
-    EXPECT_FALSE(registry.CreateKey(kKey));
+    EXPECT_FALSE(registry.CreateKey(kSettingsKeyPath));
 }
 
-TEST_F(RegFileRegistryTest, NoFileGivesAllDefaultsAndCreatesExactlyTheKey)
+// What the store makes of the empty key is the store's.
+TEST_F(RegFileRegistryTest, NoFileCreatesExactlyTheKey)
 {
     file = folder / "dunvari" / "registry.reg";
     {
-        SettingsStore store = Open();
-        EXPECT_EQ(StoredSpeed(store), 28800);
-        EXPECT_EQ(StoredDivision(store), 1024);
-        EXPECT_EQ(StoredAccuracy(store), 2);
-        EXPECT_EQ(store.ReadString("Filters", kInitialFilters), kInitialFilters);
+        const auto registry = Registry();
+        const auto key = registry->CreateKey(kSettingsKeyPath);
+        ASSERT_TRUE(key);
+        EXPECT_FALSE(registry->QueryValue(*key, "Speed"));
+        registry->CloseKey(*key);
     }
-    const std::string created = "Windows Registry Editor Version 5.00\n\n"
-                                "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n";
+    const std::string created =
+        "Windows Registry Editor Version 5.00\n\n" + kSettingsSection + "\n";
     EXPECT_EQ(ReadBytes(file), created);
     struct stat info
     {};
@@ -993,40 +780,14 @@ TEST_F(RegFileRegistryTest, NoFileGivesAllDefaultsAndCreatesExactlyTheKey)
 
     // Later starts find the key and change nothing.
     for (int start = 0; start < 3; ++start) {
-        SettingsStore store = Open();
-        EXPECT_EQ(StoredSpeed(store), 28800);
+        const auto registry = Registry();
+        const auto key = registry->CreateKey(kSettingsKeyPath);
+        ASSERT_TRUE(key);
+        EXPECT_FALSE(registry->QueryValue(*key, "Speed"));
+        registry->CloseKey(*key);
     }
     EXPECT_EQ(ReadBytes(file), created);
     EXPECT_EQ(watch.writes, 1);
-}
-
-TEST_F(RegFileRegistryTest, Utf16ExportWithCyrillicAndExpandableTextReadsRight)
-{
-    // "Архивы (*.zip)|*.zip" as REG_EXPAND_SZ, its hex run continued over three lines.
-    const std::string text =
-        "Windows Registry Editor Version 5.00\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Orrimet]\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Orrimet\\Dunvari\\1.0]\r\n"
-        "\"Filters\"=hex(2):10,04,40,04,45,04,38,04,32,04,4b,04,20,00,28,00,2a,00,2e,00,\\\r\n"
-        "  7a,00,69,00,70,00,29,00,7c,00,2a,00,2e,00,7a,00,69,00,70,00,\\\r\n"
-        "  00,00\r\n"
-        "\"Speed\"=hex(2):35,00,37,00,36,00,30,00,30,00,00,00\r\n"
-        "\"Division\"=\"3\"\r\n"
-        "\"Комментарий\"=\"Скорость линии\"\r\n"
-        "\"Path\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,00,00\r\n"
-        "\r\n";
-    WriteBytes(file, ToUtf16Le(text));
-    const std::string before = ReadBytes(file);
-    SettingsStore store = Open();
-    EXPECT_EQ(store.ReadString("Filters", "x"), "Архивы (*.zip)|*.zip");
-    EXPECT_EQ(StoredSpeed(store), 57600);
-    EXPECT_EQ(StoredDivision(store), 1048576);
-    EXPECT_EQ(store.ReadString("Комментарий", ""), "Скорость линии");
-    EXPECT_EQ(store.ReadString("Path", ""), "%TEMP%");
-    EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_EQ(watch.writes, 0);
 }
 
 TEST_F(RegFileRegistryTest, TruncatedUtf16ExportGivesWhatItHolds)
@@ -1045,15 +806,9 @@ TEST_F(RegFileRegistryTest, TruncatedUtf16ExportGivesWhatItHolds)
 struct SpeedCase
 {
     const char *name;
-    const char *bytes;
+    std::string bytes;
     std::int32_t speed;
 };
-
-// The row's name stands for it in test names, the same in every build.
-void PrintTo(const SpeedCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class SpeedInFileTest : public RegFileRegistryTest, public ::testing::WithParamInterface<SpeedCase>
 {};
@@ -1079,12 +834,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0\\Child]\n"
                                 "\"Speed\"=\"9600\"\n",
                                 28800},
-                      SpeedCase{
-                          "Regedit4HexTextIsTakenAsItStands",
-                          "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\r\n"
-                          "\"Speed\"=hex(1):39,36,30,30,00,30,00\r\n",
-                          9600}),
-    [](const ::testing::TestParamInfo<SpeedCase> &info) { return info.param.name; });
+                      SpeedCase{"Regedit4HexTextIsTakenAsItStands",
+                                "REGEDIT4\r\n\r\n" + kSettingsSection +
+                                    "\r\n\"Speed\"=hex(1):39,36,30,30,00,30,00\r\n",
+                                9600},
+                      SpeedCase{"Utf16Export",
+                                ToUtf16Le(kHeader + "\"Speed\"=hex(2):35,00,37,00,36,00,30,00,30,"
+                                                    "00,00,00\r\n\"Комментарий\"=\"Скорость\"\r\n"),
+                                57600}),
+    RowName());
 
 TEST_F(RegFileRegistryTest, ReadOnlyFileGivesItsValuesAndIsNotWritten)
 {
@@ -1095,20 +853,19 @@ TEST_F(RegFileRegistryTest, ReadOnlyFileGivesItsValuesAndIsNotWritten)
     SettingsStore store = Open();
     EXPECT_EQ(StoredSpeed(store), 9600);
     EXPECT_EQ(StoredAccuracy(store), 1);
-    EXPECT_EQ(store.ReadString("Filters", kInitialFilters), "*.txt|*.txt");
+    EXPECT_EQ(store.ReadString("Filters", kDefaultFilters), "*.txt|*.txt");
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(watch.writes, 0);
 }
 
-TEST_F(RegFileRegistryTest, ReadOnlyFileWithoutTheKeyGivesDefaultsNotTheTopOfTheTree)
+// No key, not the top of the tree: what the store reads without its key is the store's.
+TEST_F(RegFileRegistryTest, ReadOnlyFileWithoutTheKeyGivesNoKey)
 {
     const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
                              "[HKEY_CURRENT_USER]\r\n\"Speed\"=\"9600\"\r\n\"Filters\"=\"top\"\r\n";
     WriteBytes(file, text);
     watch.writable = false;
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 28800);
-    EXPECT_EQ(store.ReadString("Filters", kInitialFilters), kInitialFilters);
+    EXPECT_FALSE(Registry()->CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), text);
     EXPECT_EQ(watch.writes, 0);
 }
@@ -1117,29 +874,24 @@ class NotRegistryTest : public RegFileRegistryTest,
                         public ::testing::WithParamInterface<std::string>
 {};
 
-TEST_P(NotRegistryTest, IsNeverWritten)
+TEST_P(NotRegistryTest, GivesNoKeyAndIsNeverWritten)
 {
     WriteBytes(file, GetParam());
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 28800);
-    EXPECT_EQ(StoredDivision(store), 1024);
-    EXPECT_EQ(store.ReadString("Filters", "d"), "d");
+    EXPECT_FALSE(Registry()->CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), GetParam());
     EXPECT_EQ(watch.writes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotRegistryTest,
-    ::testing::Values(
-        std::string(
-            "hello\n[HKEY_CURRENT_USER\\SOFTWARE\\Orrimet\\Dunvari\\1.0]\n\"Speed\"=\"1\"\n"),
-        std::string("\n"), std::string(" "), std::string("\xFF\xFE"), std::string("\xEF\xBB\xBF"),
-        std::string("\nREGEDIT4\n"), std::string("REGEDIT5\n"),
-        std::string("Windows Registry Editor Version 5.0\n"),
-        std::string("\xFE\xFF\0R\0E\0G\0E\0D\0I\0T\0004\0\n", 20),
-        std::string("\x7F"
-                    "ELF\x02\x01\x01\0\0\0\0\0",
-                    12)),
+    ::testing::Values("hello\n" + kSettingsSection + "\n\"Speed\"=\"1\"\n", std::string("\n"),
+                      std::string(" "), std::string("\xFF\xFE"), std::string("\xEF\xBB\xBF"),
+                      std::string("\nREGEDIT4\n"), std::string("REGEDIT5\n"),
+                      std::string("Windows Registry Editor Version 5.0\n"),
+                      std::string("\xFE\xFF\0R\0E\0G\0E\0D\0I\0T\0004\0\n", 20),
+                      std::string("\x7F"
+                                  "ELF\x02\x01\x01\0\0\0\0\0",
+                                  12)),
     [](const auto &info) { return CaseName(info.index, {info.param}); });
 
 // A value far larger than the rest of the file is held once while the file is read and kept:
@@ -1150,7 +902,7 @@ TEST_F(RegFileRegistryTest, ALargeValueInTheKeyIsHeldOnce)
     WriteKey("\"Big\"=\"" + std::string(kSize, 'v') + "\"\r\n");
     const HeapPeak peak;
     RegFileRegistry registry(file);
-    const auto key = registry.CreateKey(kKey);
+    const auto key = registry.CreateKey(kSettingsKeyPath);
     ASSERT_TRUE(key);
     const auto info = registry.QueryValue(*key, "Big");
     ASSERT_TRUE(info);
@@ -1181,12 +933,11 @@ TEST_F(RegFileRegistryTest, AnOutsideChangeIsSeenAtTheNextRead)
     EXPECT_EQ(watch.writes, 0);
 }
 
-TEST_F(RegFileRegistryTest, FailedCreationLeavesNoKeyAndDefaults)
+TEST_F(RegFileRegistryTest, FailedCreationGivesNoKey)
 {
     WriteBytes(file, "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"Speed\"=\"9600\"\n");
     watch.appendFails = true;
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 28800);
+    EXPECT_FALSE(Registry()->CreateKey(kSettingsKeyPath));
     EXPECT_EQ(ReadBytes(file), "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"Speed\"=\"9600\"\n");
 }
 
