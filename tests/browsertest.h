@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -207,29 +206,3 @@ inline void RulesColumnOnly(const char *row)
     for (const Rules rules : kBothRules)
         RulesRow(rules, row);
 }
-
-// A fresh folder on the running system, current while it lives; the folder current before comes
-// back after.
-class ScratchFolder
-{
-public:
-    ScratchFolder() : m_start(QDir::currentPath())
-    {
-        if (m_temp.isValid()) {
-            m_path = QDir(m_temp.path()).canonicalPath();
-            m_entered = QDir::setCurrent(m_path);
-        }
-    }
-    ~ScratchFolder() { QDir::setCurrent(m_start); }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-    bool isCurrent() const { return m_entered; }
-    const QString &path() const { return m_path; }
-
-private:
-    QString m_start;
-    QTemporaryDir m_temp;
-    QString m_path;
-    bool m_entered = false;
-};

@@ -10,6 +10,7 @@
 #include "literals.h"
 #include "memoryregistry.h"
 #include "numberformat.h"
+#include "settingsstore.h"
 #include "splitter.h"
 
 #include <QAbstractItemView>
@@ -50,6 +51,18 @@ struct Setup
     void SetValue(const std::string &name, std::uint32_t type, const std::string &data)
     {
         registry->Set(kKey, name, type, data);
+    }
+    // What the settings store says of the value it cannot read, which the window must show.
+    QString Refusal(const std::string &name) const
+    {
+        dunvari::SettingsStore store(std::make_unique<MemoryRegistry>(registry),
+                                     dunvari::kSettingsKey);
+        try {
+            store.ReadString(name, "");
+        } catch (const dunvari::RegistryError &error) {
+            return QString::fromStdString(error.what());
+        }
+        return QStringLiteral("(read)");
     }
 
     Machine machine;
@@ -224,17 +237,16 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("selected");
-        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("refused");
         const std::uint32_t dword = 57600;
         const QByteArray dwordData(reinterpret_cast<const char *>(&dword), sizeof dword);
         for (const Rules rules : kBothRules) {
             RulesRow(rules, "decimal text")
-                << int(dunvari::kRegSz) << QByteArray("57600") << "57600 бод" << QStringList();
+                << int(dunvari::kRegSz) << QByteArray("57600") << "57600 бод" << false;
             RulesRow(rules, "hexadecimal text")
-                << int(dunvari::kRegSz) << QByteArray("$E100") << "57600 бод" << QStringList();
+                << int(dunvari::kRegSz) << QByteArray("$E100") << "57600 бод" << false;
             // A number is not the text the program keeps: it is refused, and nothing is chosen.
-            RulesRow(rules, "dword") << int(dunvari::kRegDword) << dwordData << QString()
-                                     << QStringList({"Invalid data type for 'Speed'"});
+            RulesRow(rules, "dword") << int(dunvari::kRegDword) << dwordData << QString() << true;
         }
     }
 
@@ -244,13 +256,13 @@ private slots:
         QFETCH(int, type);
         QFETCH(QByteArray, data);
         QFETCH(QString, selected);
-        QFETCH(QStringList, boxes);
+        QFETCH(bool, refused);
         Setup setup(rules);
         setup.SetValue("Speed", static_cast<std::uint32_t>(type), data.toStdString());
         BoxWatcher watcher;
         const auto owned = setup.Window();
         TfmMain &window = *owned;
-        QCOMPARE(watcher.texts(), boxes);
+        QCOMPARE(watcher.texts(), refused ? QStringList{setup.Refusal("Speed")} : QStringList());
         if (selected.isEmpty())
             QCOMPARE(window.cbSpeeds->Selected(), -1);
         else
@@ -286,7 +298,7 @@ private slots:
         BoxWatcher watcher;
         const auto owned = setup.Window();
         TfmMain &window = *owned;
-        QCOMPARE(watcher.texts(), QStringList{"Invalid data type for 'Filters'"});
+        QCOMPARE(watcher.texts(), QStringList{setup.Refusal("Filters")});
         QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
         QCOMPARE(window.cbSpeeds->count(), 10);
         QCOMPARE(window.cbDivisions->count(), 5);
@@ -310,14 +322,14 @@ private slots:
         BoxWatcher watcher;
         const auto owned = setup.Window();
         TfmMain &window = *owned;
-        QCOMPARE(watcher.texts(), QStringList{"Invalid data type for 'Speed'"});
+        QCOMPARE(watcher.texts(), QStringList{setup.Refusal("Speed")});
         QCOMPARE(window.cbSpeeds->Selected(), -1);
         QCOMPARE(window.cbDivisions->Selected(), -1);
 
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE(watcher.boxes.size(), 2);
-        QCOMPARE(watcher.boxes.last().text, QStringLiteral("Invalid data type for 'Speed'"));
+        QCOMPARE(watcher.boxes.last().text, setup.Refusal("Speed"));
         QCOMPARE(InfoBar(window), InfoBar("laSpeedText", "laSizeText", "laTimeText"));
 
         ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));

@@ -3,10 +3,10 @@
 #include "browsertest.h"
 #include "mounts.h"
 #include "pathcodec.h"
+#include "temporaryfolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace dunvari;
 
@@ -68,20 +68,20 @@ private slots:
     void drivesFromMountTable();
 
 private:
-    std::unique_ptr<ScratchFolder> m_scratch;
+    std::unique_ptr<TemporaryFolder> m_temporary;
     QString m_root;
 };
 
 void MountsTest::init()
 {
-    m_scratch = std::make_unique<ScratchFolder>();
-    QVERIFY(m_scratch->isCurrent());
-    m_root = m_scratch->path();
+    m_temporary = std::make_unique<TemporaryFolder>("dunvari-mounts-");
+    QVERIFY(m_temporary->valid());
+    m_root = PathFromBytes(m_temporary->path());
 }
 
 void MountsTest::cleanup()
 {
-    m_scratch.reset();
+    m_temporary.reset();
 }
 
 void MountsTest::drivesFromMountTable()
