@@ -1,8 +1,8 @@
+#include "casefold.h"
 #include "estimateupdate.h"
 #include "filesize.h"
 #include "foldersystem.h"
 #include "sizetext.h"
-#include "casefold.h"
 #include "wildcard.h"
 
 #include <benchmark/benchmark.h>

@@ -58,7 +58,8 @@ double BestSeconds(dunvari::FolderSystem &system, const std::string &folder,
 } // namespace
 
 int main(int argc, char **argv)
-{    const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+{
+    const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
 
     const int count = argc > 1 ? std::atoi(argv[1]) : 200'000;
     const std::string folder =

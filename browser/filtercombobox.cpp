@@ -59,8 +59,7 @@ private:
         qsizetype end;
     };
 
-    template <typename Visit>
-    static void forEachEntry(const QString &filter, Visit visit)
+    template <typename Visit> static void forEachEntry(const QString &filter, Visit visit)
     {
         qsizetype start = 0;
         for (qsizetype bar = filter.indexOf(u'|'); bar >= 0; bar = filter.indexOf(u'|', start)) {
@@ -77,7 +76,8 @@ private:
 
 FilterComboBox::FilterComboBox(QWidget *parent)
     : CompactComboBox(parent),
-      m_filter(QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj")),
+      m_filter(
+          QStringLiteral("Все файлы (*.*)|*.*|Архивы (*.zip; *.rar; *.arj)|*.zip;*.rar;*.arj")),
       m_entries(new FilterEntryModel(this))
 {
     setModel(m_entries);

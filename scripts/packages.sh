@@ -15,6 +15,8 @@ test_packages=(
     xvfb xauth x11-utils strace desktop-file-utils appstream
     dbus-daemon dbus-x11 at-spi2-core python3-pyatspi
 )
+# Checking that the C++ files keep the committed format, with the version that decides it.
+format_packages=(clang-format-14 git)
 # Making the Debian package: cpack needs file, dpkg-shlibdeps (dpkg-dev) computes its dependencies.
 packaging_packages=(file dpkg-dev)
 # Cross-building the libraries without Qt for Windows and running their tests under Wine, with

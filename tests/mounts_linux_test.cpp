@@ -37,20 +37,20 @@ FakeMounts::FakeMounts(const QString &root)
     QFile hosts(root + "/hosts");
     hosts.open(QIODevice::WriteOnly);
     m_table = QStringLiteral("22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-                                  "23 22 0:21 / /proc rw - proc proc rw\n"
-                                  "24 22 0:22 / /sys rw - sysfs sysfs rw\n"
-                                  "25 24 0:23 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
-                                  "26 22 0:5 / /dev rw - devtmpfs udev rw\n"
-                                  "27 22 0:25 / /run rw - tmpfs tmpfs rw\n"
-                                  "28 22 8:17 / %1/media/usb rw - vfat /dev/sdb1 rw\n"
-                                  "29 22 0:40 / %1/mnt/share rw - cifs //server/Share rw\n"
-                                  "30 22 11:0 / %1/media/cdrom ro - iso9660 /dev/sr0 ro\n"
-                                  "31 22 0:41 / %1/ram rw - tmpfs tmpfs rw\n"
-                                  "32 22 8:2 / %1/data\\040disk rw - ext4 /dev/sda2 rw\n"
-                                  "33 22 8:1 /etc/hosts %1/hosts rw - ext4 /dev/sda1 rw\n"
-                                  "34 22 0:42 / %1/nfs rw - nfs4 fileserver:/export/home rw\n"
-                                  "35 22 0:43 / %1/gone rw - ext4 /dev/sda3 rw\n"
-                                  "36 22 0:44 / %1/gone rw - proc proc rw\n")
+                             "23 22 0:21 / /proc rw - proc proc rw\n"
+                             "24 22 0:22 / /sys rw - sysfs sysfs rw\n"
+                             "25 24 0:23 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                             "26 22 0:5 / /dev rw - devtmpfs udev rw\n"
+                             "27 22 0:25 / /run rw - tmpfs tmpfs rw\n"
+                             "28 22 8:17 / %1/media/usb rw - vfat /dev/sdb1 rw\n"
+                             "29 22 0:40 / %1/mnt/share rw - cifs //server/Share rw\n"
+                             "30 22 11:0 / %1/media/cdrom ro - iso9660 /dev/sr0 ro\n"
+                             "31 22 0:41 / %1/ram rw - tmpfs tmpfs rw\n"
+                             "32 22 8:2 / %1/data\\040disk rw - ext4 /dev/sda2 rw\n"
+                             "33 22 8:1 /etc/hosts %1/hosts rw - ext4 /dev/sda1 rw\n"
+                             "34 22 0:42 / %1/nfs rw - nfs4 fileserver:/export/home rw\n"
+                             "35 22 0:43 / %1/gone rw - ext4 /dev/sda3 rw\n"
+                             "36 22 0:44 / %1/gone rw - proc proc rw\n")
                   .arg(root)
                   .toStdString();
 }
