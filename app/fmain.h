@@ -1,6 +1,7 @@
 #pragma once
 
 // The program's window, built from its design.
+#include "numberformat.h"
 #include "ui_fmain.h"
 
 #include <QWidget>
@@ -44,6 +45,10 @@ public:
     std::int32_t StoredDivision();
     std::int32_t StoredAccuracy();
 
+    // The separators of the size text; a new one shows from the next estimate on.
+    const dunvari::NumberFormat &numberFormat() const { return m_numberFormat; }
+    void setNumberFormat(const dunvari::NumberFormat &format) { m_numberFormat = format; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +65,8 @@ private:
     // Until FormCreate hands it to the settings store.
     std::unique_ptr<dunvari::Registry> m_registry;
     dunvari::FolderSystem &m_system;
+    // A point and a space until the application announces the user's.
+    dunvari::NumberFormat m_numberFormat;
     QScrollBar *m_scrollBar = nullptr;
     int m_navigatorWidth = 0;
     // Set while lbChange runs: the path measured is a name from the file list.
