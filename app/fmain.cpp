@@ -12,15 +12,14 @@
 #include "foldersystem.h"
 #include "infolabel.h"
 #include "numberformat.h"
-#include "pathcodec.h"
 #include "preferences.h"
 #include "registry.h"
+#include "selectedpath.h"
 #include "settingsstore.h"
 #include "splitter.h"
 #include "tables.h"
 
 #include <QAccessibleWidget>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 #include <exception>
@@ -57,8 +56,8 @@ QAccessibleInterface *WindowAccessible(const QString &className, QObject *object
 class WindowView : public dunvari::EstimateView
 {
 public:
-    WindowView(TfmMain &window, dunvari::FolderSystem &system, bool pathIsName)
-        : m_window(window), m_system(system), m_pathIsName(pathIsName)
+    WindowView(TfmMain &window, dunvari::FolderSystem &system, dunvari::SelectedPath::Kind kind)
+        : m_window(window), m_system(system), m_kind(kind)
     {}
 
     std::optional<std::int32_t> SelectedSpeed() const override
@@ -74,8 +73,8 @@ public:
     std::int32_t StoredAccuracy() override { return m_window.StoredAccuracy(); }
     std::int64_t FileSize(const std::string &path) override
     {
-        return m_pathIsName ? dunvari::FileSizeOfName(path, m_system)
-                            : dunvari::FileSizeOf(path, m_system);
+        return m_kind == dunvari::SelectedPath::Kind::Name ? dunvari::FileSizeOfName(path, m_system)
+                                                           : dunvari::FileSizeOf(path, m_system);
     }
     void SetSpeedText(const std::string &text) override
     {
@@ -101,7 +100,7 @@ private:
 
     TfmMain &m_window;
     dunvari::FolderSystem &m_system;
-    bool m_pathIsName;
+    dunvari::SelectedPath::Kind m_kind;
 };
 
 } // namespace
@@ -196,9 +195,7 @@ void TfmMain::FormDestroy(QObject *)
 
 void TfmMain::lbChange(QObject *)
 {
-    // The file list names one file, whose name may hold "*" or "?": no pattern.
-    const QScopedValueRollback<bool> pathIsName(m_pathIsName, true);
-    UpdateInfo(dunvari::PathToBytes(lbFiles->fileName()));
+    UpdateInfo(lbFiles->selectedPath());
 }
 
 void TfmMain::FillSpeeds()
@@ -217,10 +214,10 @@ void TfmMain::FillDivisions()
         cbDivisions->Append(fromUtf8(entry.caption), entry.number);
 }
 
-void TfmMain::UpdateInfo(const std::string &path)
+void TfmMain::UpdateInfo(const dunvari::SelectedPath &path)
 {
-    WindowView view(*this, m_system, m_pathIsName);
-    dunvari::UpdateInfo(path, view);
+    WindowView view(*this, m_system, path.kind);
+    dunvari::UpdateInfo(path.path, view);
     offerWholeInfoLine();
 }
 

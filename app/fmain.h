@@ -16,6 +16,7 @@ namespace dunvari {
 class FolderSystem;
 class Registry;
 class SettingsStore;
+struct SelectedPath;
 } // namespace dunvari
 
 // The program's one window: the file browser on the left and at the top, the speed and unit lists,
@@ -39,7 +40,8 @@ public:
 
     void FillSpeeds();
     void FillDivisions();
-    void UpdateInfo(const std::string &path);
+    // A file the file list names is measured exactly, any other path as a pattern.
+    void UpdateInfo(const dunvari::SelectedPath &path);
 
     std::int32_t StoredSpeed();
     std::int32_t StoredDivision();
@@ -69,6 +71,4 @@ private:
     dunvari::NumberFormat m_numberFormat;
     QScrollBar *m_scrollBar = nullptr;
     int m_navigatorWidth = 0;
-    // Set while lbChange runs: the path measured is a name from the file list.
-    bool m_pathIsName = false;
 };

@@ -76,11 +76,11 @@ void DirectoryListBox::setFileList(FileListBox *fileList)
         m_fileList->keepFirstSubfolders();
 }
 
-void DirectoryListBox::setDirectory(const QString &path)
+void DirectoryListBox::setDirectory(const std::string &path)
 {
-    m_system->SetWorkingFolder(PathToBytes(path));
-    const QString entered = PathFromBytes(m_system->WorkingFolder());
-    if (m_system->SamePath(PathToBytes(entered), PathToBytes(m_directory)))
+    m_system->SetWorkingFolder(path);
+    std::string entered = m_system->WorkingFolder();
+    if (m_system->SamePath(entered, m_directory))
         return;
     // The file list's listing of the new folder reads its subfolders as well.
     std::optional<NameList> subfolders;
@@ -88,9 +88,9 @@ void DirectoryListBox::setDirectory(const QString &path)
         m_fileList->setDirectory(entered, m_built ? &subfolders : nullptr);
     if (m_built && !subfolders) {
         const BusyCursor busy;
-        subfolders = m_system->ReadSubfolders(PathToBytes(entered));
+        subfolders = m_system->ReadSubfolders(entered);
     }
-    m_directory = entered;
+    m_directory = std::move(entered);
     if (m_built)
         showFolder(std::move(*subfolders));
     emit directoryChanged(m_directory);
@@ -111,8 +111,8 @@ void DirectoryListBox::showEvent(QShowEvent *event)
             subfolders = std::move(*kept);
         } else {
             const BusyCursor busy;
-            m_system->SetWorkingFolder(PathToBytes(m_directory));
-            subfolders = m_system->ReadSubfolders(PathToBytes(m_directory));
+            m_system->SetWorkingFolder(m_directory);
+            subfolders = m_system->ReadSubfolders(m_directory);
         }
     } catch (const std::exception &e) {
         // The path entries still show, so the user can climb out of a folder that cannot be read.
@@ -137,8 +137,8 @@ void DirectoryListBox::openEntry(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const QString folder = PathFromBytes(m_model->folderAt(index.row()));
-    if (m_system->SamePath(PathToBytes(folder), PathToBytes(m_directory)))
+    const std::string folder = m_model->folderAt(index.row());
+    if (m_system->SamePath(folder, m_directory))
         return;
     try {
         setDirectory(folder);
@@ -149,7 +149,7 @@ void DirectoryListBox::openEntry(const QModelIndex &index)
 
 void DirectoryListBox::showFolder(NameList subfolders)
 {
-    m_model->reset(PathToBytes(m_directory), std::move(subfolders));
+    m_model->reset(m_directory, std::move(subfolders));
     const QModelIndex current = m_model->index(m_model->currentRow());
     setCurrentIndex(current);
     scrollTo(current);

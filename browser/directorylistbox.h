@@ -3,6 +3,8 @@
 // The folder list: the path to the current folder and its subfolders.
 #include "uniformlistview.h"
 
+#include <string>
+
 namespace dunvari {
 
 class FolderSystem;
@@ -28,14 +30,15 @@ public:
 
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
-    QString directory() const { return m_directory; }
+    // The current folder as the system's bytes.
+    const std::string &directory() const { return m_directory; }
     // Enters the folder and sends it to the file list; raises FolderError on failure.
-    void setDirectory(const QString &path);
+    void setDirectory(const std::string &path);
 
 signals:
     void failed(const QString &message);
     // The list has entered another folder.
-    void directoryChanged(const QString &path);
+    void directoryChanged(const std::string &path);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,7 +51,7 @@ private:
     FolderSystem *m_system = nullptr;
     FolderModel *m_model = nullptr;
     FileListBox *m_fileList = nullptr;
-    QString m_directory;
+    std::string m_directory;
     bool m_built = false;
 };
 

@@ -5,11 +5,11 @@
 #include "foldersystem.h"
 #include "pathcodec.h"
 
+#include <algorithm>
+
 namespace dunvari {
 
 namespace {
-
-constexpr int kKindRole = Qt::UserRole + 1;
 
 BrowserPicture PictureOf(dunvari::DriveType type)
 {
@@ -68,49 +68,52 @@ void DriveComboBox::fillEntries()
 {
     const QSignalBlocker blocker(this);
     clear();
+    m_drivePaths.clear();
     for (const dunvari::DriveEntry &drive : m_system->Drives()) {
-        addItem(PathFromBytes(drive.text), PathFromBytes(drive.path));
-        setItemData(count() - 1, static_cast<int>(drive.type), kKindRole);
+        m_drivePaths.push_back(drive.path);
+        addItem(PathText(drive.text), static_cast<int>(drive.type));
     }
-    QString workingFolder;
+    std::string workingFolder;
     try {
-        workingFolder = PathFromBytes(m_system->WorkingFolder());
+        workingFolder = m_system->WorkingFolder();
     } catch (const dunvari::FolderError &) {
         // No working folder, no chosen drive.
     }
     selectDrive(driveHolding(workingFolder));
 }
 
-void DriveComboBox::selectDrive(const QString &mountPoint)
+const std::string &DriveComboBox::driveAt(int index) const
 {
-    m_drive = mountPoint;
-    const QSignalBlocker blocker(this);
-    setCurrentIndex(mountPoint.isEmpty() ? -1 : findData(mountPoint));
+    return m_drivePaths.at(static_cast<std::size_t>(index));
 }
 
-void DriveComboBox::followFolder(const QString &path)
+void DriveComboBox::selectDrive(const std::string &mountPoint)
+{
+    m_drive = mountPoint;
+    const auto found = std::find(m_drivePaths.begin(), m_drivePaths.end(), mountPoint);
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(mountPoint.empty() || found == m_drivePaths.end()
+                        ? -1
+                        : static_cast<int>(found - m_drivePaths.begin()));
+}
+
+void DriveComboBox::followFolder(const std::string &path)
 {
     selectDrive(driveHolding(path));
 }
 
-QString DriveComboBox::driveHolding(const QString &path) const
+std::string DriveComboBox::driveHolding(const std::string &path) const
 {
-    std::vector<std::string> paths;
-    for (int i = 0; i < count(); ++i)
-        paths.push_back(PathToBytes(itemData(i).toString()));
-    return PathFromBytes(m_system->DriveHolding(paths, PathToBytes(path)));
+    return m_system->DriveHolding(m_drivePaths, path);
 }
 
 void DriveComboBox::driveChosen(int index)
 {
-    // The drive the entry stands for, kept in its data: on Windows the bare drive, "C:", whose
-    // letter begins the entry's text.
-    const QString drive = itemData(index).toString();
-    if (m_system->SamePath(PathToBytes(drive), PathToBytes(m_drive)))
+    const std::string &drive = driveAt(index);
+    if (m_system->SamePath(drive, m_drive))
         return;
     m_drive = drive;
-    if (m_dirList == nullptr ||
-        m_system->SamePath(PathToBytes(driveHolding(m_dirList->directory())), PathToBytes(drive)))
+    if (m_dirList == nullptr || m_system->SamePath(driveHolding(m_dirList->directory()), drive))
         return;
     try {
         m_dirList->setDirectory(drive);
@@ -126,8 +129,7 @@ void DriveComboBox::loadIcons()
         return;
     m_iconsLoaded = true;
     for (int i = 0; i < count(); ++i)
-        setItemIcon(i, PictureFor(PictureOf(
-                           static_cast<dunvari::DriveType>(itemData(i, kKindRole).toInt()))));
+        setItemIcon(i, PictureFor(PictureOf(static_cast<dunvari::DriveType>(itemData(i).toInt()))));
 }
 
 } // namespace dunvari

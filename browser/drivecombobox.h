@@ -3,6 +3,9 @@
 // The drive chooser of the browser.
 #include "compactcombobox.h"
 
+#include <string>
+#include <vector>
+
 namespace dunvari {
 
 class FolderSystem;
@@ -24,9 +27,12 @@ public:
 
     void setDirList(DirectoryListBox *dirList);
     DirectoryListBox *dirList() const { return m_dirList; }
-    // The chosen drive's path ("C:", a mount point), or empty when no drive holds the working
-    // folder.
-    QString drive() const { return m_drive; }
+    // The chosen drive's path ("C:", a mount point) as the system's bytes, or empty when no drive
+    // holds the working folder.
+    const std::string &drive() const { return m_drive; }
+    // The path of the drive an entry stands for: on Windows the bare drive, "C:", whose letter
+    // begins the entry's text.
+    const std::string &driveAt(int index) const;
 
 signals:
     void failed(const QString &message);
@@ -36,15 +42,17 @@ protected:
 
 private:
     void fillEntries();
-    void selectDrive(const QString &mountPoint);
-    void followFolder(const QString &path);
+    void selectDrive(const std::string &mountPoint);
+    void followFolder(const std::string &path);
     void driveChosen(int index);
     void loadIcons();
-    QString driveHolding(const QString &path) const;
+    std::string driveHolding(const std::string &path) const;
 
     FolderSystem *m_system = nullptr;
     DirectoryListBox *m_dirList = nullptr;
-    QString m_drive;
+    // The entries' drives, in their order.
+    std::vector<std::string> m_drivePaths;
+    std::string m_drive;
     bool m_iconsLoaded = false;
 };
 

@@ -34,31 +34,39 @@ void FileListBox::setFolderSystem(FolderSystem &system)
     m_directory = WorkingFolderAtStart(system);
 }
 
-QString FileListBox::fileName() const
+std::string FileListBox::fileName() const
 {
     ensureListed();
     const int row = selectedRow();
     if (row < 0)
         return {};
     const std::string_view name = m_model->names().at(static_cast<std::size_t>(row));
-    return PathFromBytes(m_system->JoinPath(PathToBytes(m_directory), name));
+    return m_system->JoinPath(m_directory, name);
 }
 
-void FileListBox::setDirectory(const QString &path, std::optional<NameList> *subfolders)
+SelectedPath FileListBox::selectedPath() const
+{
+    std::string path = fileName();
+    const SelectedPath::Kind kind =
+        path.empty() ? SelectedPath::Kind::Pattern : SelectedPath::Kind::Name;
+    return {std::move(path), kind};
+}
+
+void FileListBox::setDirectory(const std::string &path, std::optional<NameList> *subfolders)
 {
     // The system's own rule: on Windows letter case is ignored, on Linux only an equal path is the
     // same folder.
-    if (m_system->SamePath(PathToBytes(path), PathToBytes(m_directory)))
+    if (m_system->SamePath(path, m_directory))
         return;
-    m_system->SetWorkingFolder(PathToBytes(path));
-    const QString entered = PathFromBytes(m_system->WorkingFolder());
+    m_system->SetWorkingFolder(path);
+    std::string entered = m_system->WorkingFolder();
     if (m_created)
         list(entered, m_mask, subfolders);
     else
-        m_directory = entered;
+        m_directory = std::move(entered);
 }
 
-void FileListBox::setMask(const QString &mask)
+void FileListBox::setMask(const std::string &mask)
 {
     if (mask == m_mask)
         return;
@@ -73,7 +81,7 @@ void FileListBox::keepFirstSubfolders()
     m_keepSubfolders = !m_created;
 }
 
-std::optional<NameList> FileListBox::takeSubfolders(const QString &path)
+std::optional<NameList> FileListBox::takeSubfolders(const std::string &path)
 {
     m_keepSubfolders = false;
     std::optional<KeptReading> kept = std::exchange(m_kept, std::nullopt);
@@ -147,16 +155,15 @@ void FileListBox::ensureListed() const
     self->m_kept = std::move(kept);
 }
 
-void FileListBox::list(const QString &directory, const QString &mask,
+void FileListBox::list(const std::string &directory, const std::string &mask,
                        std::optional<NameList> *subfolders)
 {
     {
         // Back to the arrow before the change event, whose handler may show a failure box.
         const BusyCursor busy;
-        const std::string folder = PathToBytes(directory);
-        m_system->SetWorkingFolder(folder);
+        m_system->SetWorkingFolder(directory);
         dunvari::FolderListing listing =
-            m_system->ReadListing(folder, mask.toStdString(), subfolders != nullptr);
+            m_system->ReadListing(directory, mask, subfolders != nullptr);
         m_listing = true;
         m_model->reset(std::move(listing.files));
         clearSelection();

@@ -2,11 +2,13 @@
 
 // The file list of the browser.
 #include "namelist.h"
+#include "selectedpath.h"
 
 #include "uniformlistview.h"
 
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace dunvari {
 
@@ -29,24 +31,25 @@ public:
     // after, once, before the control is used or shown.
     void setFolderSystem(FolderSystem &system);
 
-    // The selected file's full path, or empty. The first read before the list was shown runs the
-    // first listing, with its change event. Bytes that are not UTF-8 are kept as escapes that
-    // PathToBytes turns back into the real name.
-    QString fileName() const;
-    QString directory() const { return m_directory; }
-    QString mask() const { return m_mask; }
+    // The selected file's full path as the system's bytes, or empty. The first read before the
+    // list was shown runs the first listing, with its change event.
+    std::string fileName() const;
+    // The selected file as a name to measure exactly; with none selected, the empty path.
+    SelectedPath selectedPath() const;
+    const std::string &directory() const { return m_directory; }
+    const std::string &mask() const { return m_mask; }
     // Both raise FolderError when the folder cannot be entered or listed. Given
     // subfolders, a listing that the new folder brings reads it once for both lists and puts its
     // subfolders there; without a listing subfolders stays empty.
-    void setDirectory(const QString &path, std::optional<NameList> *subfolders = nullptr);
-    void setMask(const QString &mask);
+    void setDirectory(const std::string &path, std::optional<NameList> *subfolders = nullptr);
+    void setMask(const std::string &mask);
 
     // The folder list is built when first shown, after this list's first listing, from the same
     // reading: that listing keeps the subfolders it found, or its failure, for takeSubfolders.
     void keepFirstSubfolders();
     // What the first listing kept for the folder at path: its subfolders, or its failure raised
     // again; nothing when it kept nothing for that folder. Nothing is kept after.
-    std::optional<NameList> takeSubfolders(const QString &path);
+    std::optional<NameList> takeSubfolders(const std::string &path);
 
 signals:
     void changed();
@@ -61,21 +64,21 @@ protected:
 private:
     struct KeptReading
     {
-        QString folder;
+        std::string folder;
         std::optional<NameList> subfolders;
         std::exception_ptr error;
     };
 
     void ensureListed() const;
-    void list(const QString &directory, const QString &mask,
+    void list(const std::string &directory, const std::string &mask,
               std::optional<NameList> *subfolders = nullptr);
     void selectionMoved();
     int selectedRow() const;
 
     FolderSystem *m_system = nullptr;
     NameListModel *m_model;
-    QString m_directory;
-    QString m_mask = QStringLiteral("*.*");
+    std::string m_directory;
+    std::string m_mask = "*.*";
     int m_lastReported = -1;
     bool m_created = false;
     bool m_listing = false;

@@ -1,6 +1,7 @@
 #include "filtercombobox.h"
 
 #include "filelistbox.h"
+#include "pathcodec.h"
 
 #include <QAbstractListModel>
 
@@ -32,10 +33,10 @@ public:
         endResetModel();
     }
 
-    QString mask(int row) const
+    std::string mask(int row) const
     {
         const Entry &entry = m_entries.at(static_cast<std::size_t>(row));
-        return m_filter.mid(entry.mask, entry.end - entry.mask);
+        return MaskBytes(m_filter.mid(entry.mask, entry.end - entry.mask));
     }
 
     int rowCount(const QModelIndex &parent = {}) const override
@@ -100,10 +101,10 @@ void FilterComboBox::setFileList(FileListBox *fileList)
     m_fileList = fileList;
 }
 
-QString FilterComboBox::mask() const
+std::string FilterComboBox::mask() const
 {
     if (count() == 0)
-        return QStringLiteral("*.*");
+        return "*.*";
     int index = currentIndex();
     if (index < 0) {
         index = count() - 1;
@@ -114,11 +115,12 @@ QString FilterComboBox::mask() const
     return m_entries->mask(index);
 }
 
-QStringList FilterComboBox::masks() const
+std::vector<std::string> FilterComboBox::masks() const
 {
-    QStringList masks;
+    std::vector<std::string> masks;
+    masks.reserve(static_cast<std::size_t>(count()));
     for (int row = 0; row < count(); ++row)
-        masks.append(m_entries->mask(row));
+        masks.push_back(m_entries->mask(row));
     return masks;
 }
 

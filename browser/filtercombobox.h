@@ -2,7 +2,9 @@
 
 // The filter chooser.
 #include "compactcombobox.h"
-#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace dunvari {
 
@@ -25,10 +27,10 @@ public:
     void setFilter(const QString &filter);
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
-    // The selected entry's mask; with nothing selected the last entry is selected first; "*.*"
-    // when there are no entries.
-    QString mask() const;
-    QStringList masks() const;
+    // The selected entry's mask as the system's bytes; with nothing selected the last entry is
+    // selected first; "*.*" when there are no entries.
+    std::string mask() const;
+    std::vector<std::string> masks() const;
 
 signals:
     void failed(const QString &message);

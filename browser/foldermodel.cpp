@@ -2,6 +2,7 @@
 
 #include "browserpictures.h"
 #include "foldersystem.h"
+#include "pathcodec.h"
 
 #include <algorithm>
 #include <utility>
@@ -48,7 +49,7 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: {
         const std::string_view name =
             pathEntry ? std::string_view(m_parts[row]) : m_subfolders.at(row - m_parts.size());
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        return PathText(name);
     }
     case Qt::DecorationRole: {
         // Looked up on the first paint, so that building the window never scans an icon theme.

@@ -1,5 +1,7 @@
 #include "namelistmodel.h"
 
+#include "pathcodec.h"
+
 #include <utility>
 
 namespace dunvari {
@@ -21,8 +23,7 @@ QVariant NameListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
     const std::string_view name = m_names.at(static_cast<std::size_t>(index.row()));
-    // Invalid UTF-8 shows as replacement characters; the path keeps the real bytes.
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return PathText(name);
 }
 
 } // namespace dunvari

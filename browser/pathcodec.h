@@ -1,6 +1,7 @@
 #pragma once
 
-// Paths between the system's bytes and Qt's text, and the working folder at start.
+// Where the browser's paths, kept as the system's bytes, become text to be shown, and the text of
+// a mask becomes bytes; the working folder at start.
 #include <QString>
 
 #include <string>
@@ -10,13 +11,15 @@ namespace dunvari {
 
 class FolderSystem;
 
-// File names are bytes; a byte that is not part of valid UTF-8 travels in a QString as the lone
-// surrogate U+DC80 + byte, so that a path read from the file system can be handed back unchanged.
-QString PathFromBytes(std::string_view bytes);
-std::string PathToBytes(const QString &path);
+// A path or a name as shown: bytes that are not UTF-8 show as replacement characters, while the
+// browser keeps and hands on the real bytes.
+QString PathText(std::string_view bytes);
+// A mask written as text, as the system's bytes: UTF-8, as the file system's names are on Windows
+// and as a Linux user's names are written.
+std::string MaskBytes(const QString &mask);
 
 // The process's working folder, or empty when it was removed under the process: the first
 // listing then reports it.
-QString WorkingFolderAtStart(FolderSystem &system);
+std::string WorkingFolderAtStart(FolderSystem &system);
 
 } // namespace dunvari

@@ -23,6 +23,20 @@
 
 Q_DECLARE_METATYPE(Rules)
 
+// A path of bytes as a failing comparison prints it: bytes that are not printable ASCII in hex.
+template <> inline char *QTest::toString(const std::string &bytes)
+{
+    QByteArray text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            text += c;
+        else
+            text += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+    }
+    return qstrdup(text.constData());
+}
+
 inline QStringList Texts(const QAbstractItemModel *model)
 {
     QStringList texts;
@@ -164,10 +178,10 @@ struct Machine
     }
 
     // The folder list's path entries of a path.
-    QStringList Entries(const QString &path) const
+    QStringList Entries(const std::string &path) const
     {
         QStringList entries;
-        for (const std::string &entry : system.PathEntries(path.toStdString()))
+        for (const std::string &entry : system.PathEntries(path))
             entries.append(QString::fromStdString(entry));
         return entries;
     }

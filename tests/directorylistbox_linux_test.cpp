@@ -3,7 +3,6 @@
 #include "browsertest.h"
 #include "filesize.h"
 #include "foldersystem.h"
-#include "pathcodec.h"
 #include "temporaryfolder.h"
 
 #include <fcntl.h>
@@ -65,7 +64,7 @@ void DirectoryListBoxLinuxTest::folderNotUtf8OpensAndNamesRealFiles()
     DirectoryListBox folders(*m_system);
     FileListBox files(*m_system);
     folders.setFileList(&files);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     folders.show();
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
@@ -74,12 +73,12 @@ void DirectoryListBoxLinuxTest::folderNotUtf8OpensAndNamesRealFiles()
     QCOMPARE(entry.data().toString(), QStringLiteral("dir\uFFFD"));
     ClickRow(&folders, entry.row());
     QTest::keyClick(&folders, Qt::Key_Return);
-    QCOMPARE(PathToBytes(folders.directory()), folder);
-    QCOMPARE(PathToBytes(files.directory()), folder);
+    QCOMPARE(folders.directory(), folder);
+    QCOMPARE(files.directory(), folder);
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("dir\uFFFD"));
     ClickRow(&files, 0);
-    QCOMPARE(PathToBytes(files.fileName()), file);
-    QCOMPARE(FileSizeOf(PathToBytes(files.fileName()), *m_system), std::int64_t(3));
+    QCOMPARE(files.fileName(), file);
+    QCOMPARE(FileSizeOfName(files.fileName(), *m_system), std::int64_t(3));
 }
 
 void DirectoryListBoxLinuxTest::showsPathAndSubfolders()
@@ -96,11 +95,11 @@ void DirectoryListBoxLinuxTest::showsPathAndSubfolders()
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
     QStringList expected({"/"});
-    expected += PathFromBytes(m_folder->path()).mid(1).split('/');
+    expected += QString::fromStdString(m_folder->path()).mid(1).split('/');
     expected += QStringList({"Temp", "Alpha", "beta", "gamma-link"});
     QCOMPARE(Texts(folders.model()), expected);
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Temp"));
-    QCOMPARE(PathToBytes(folders.directory()), temp);
+    QCOMPARE(folders.directory(), temp);
 }
 
 QTEST_MAIN(DirectoryListBoxLinuxTest)

@@ -93,11 +93,11 @@ void DirectoryListBoxTest::showsPathAndSubfolders()
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
     QCOMPARE(Texts(folders.model()), entries);
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Temp"));
-    QCOMPARE(folders.directory(), machine.Path("Temp"));
+    QCOMPARE(folders.directory(), machine.Bytes("Temp"));
 
     ClickRow(&folders, 0);
     QTest::keyClick(&folders, Qt::Key_Return);
-    QCOMPARE(folders.directory(), root);
+    QCOMPARE(folders.directory(), root.toStdString());
 }
 
 void DirectoryListBoxTest::opensOnDoubleClickAndEnter()
@@ -110,16 +110,16 @@ void DirectoryListBoxTest::opensOnDoubleClickAndEnter()
     DirectoryListBox folders(machine.system);
     FileListBox files(machine.system);
     folders.setFileList(&files);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
     QSignalSpy changes(&files, &FileListBox::changed);
     const int alphaRow = folders.model()->rowCount() - 1;
     ClickRow(&folders, alphaRow);
-    QCOMPARE(folders.directory(), machine.Path("Temp"));
+    QCOMPARE(folders.directory(), machine.Bytes("Temp"));
     DoubleClickRow(&folders, alphaRow);
-    QCOMPARE(folders.directory(), machine.Path("Temp/Alpha"));
-    QCOMPARE(files.directory(), machine.Path("Temp/Alpha"));
+    QCOMPARE(folders.directory(), machine.Bytes("Temp/Alpha"));
+    QCOMPARE(files.directory(), machine.Bytes("Temp/Alpha"));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(Texts(files.model()), QStringList({"in-alpha.txt"}));
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("Alpha"));
@@ -129,15 +129,15 @@ void DirectoryListBoxTest::opensOnDoubleClickAndEnter()
     QCOMPARE(changes.count(), 1);
     QTest::keyClick(&folders, Qt::Key_Up);
     QTest::keyClick(&folders, Qt::Key_Return);
-    QCOMPARE(folders.directory(), machine.Path("Temp"));
+    QCOMPARE(folders.directory(), machine.Bytes("Temp"));
     QCOMPARE(changes.count(), 2);
     QCOMPARE(Texts(files.model()), QStringList({"in-temp.txt"}));
 
     QTest::keyClick(&folders, Qt::Key_Home);
     QTest::keyClick(&folders, Qt::Key_Enter);
     const QString root = machine.windows() ? QStringLiteral("C:\\") : QStringLiteral("/");
-    QCOMPARE(folders.directory(), root);
-    QCOMPARE(files.directory(), root);
+    QCOMPARE(folders.directory(), root.toStdString());
+    QCOMPARE(files.directory(), root.toStdString());
 }
 
 void DirectoryListBoxTest::refusalKeepsBothLists()
@@ -149,7 +149,7 @@ void DirectoryListBoxTest::refusalKeepsBothLists()
     DirectoryListBox folders(machine.system);
     FileListBox files(machine.system);
     folders.setFileList(&files);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
     const QStringList foldersBefore = Texts(folders.model());
@@ -160,9 +160,9 @@ void DirectoryListBoxTest::refusalKeepsBothLists()
     QCOMPARE(failures.count(), 1);
     QCOMPARE(failures.at(0).at(0).toString(), machine.RefusalText(machine.DeniedCode()));
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(folders.directory(), machine.Path(""));
+    QCOMPARE(folders.directory(), machine.Bytes(""));
     QCOMPARE(Texts(folders.model()), foldersBefore);
-    QCOMPARE(files.directory(), machine.Path(""));
+    QCOMPARE(files.directory(), machine.Bytes(""));
     QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
 }
 
@@ -192,7 +192,7 @@ void DirectoryListBoxTest::oneReadingServesBothLists()
     DirectoryListBox &folders = browser.folders;
     FileListBox &files = browser.files;
     QSignalSpy changes(&files, &FileListBox::changed);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     drives.show();
     folders.show();
     files.show();
@@ -200,22 +200,22 @@ void DirectoryListBoxTest::oneReadingServesBothLists()
     QCOMPARE(machine.system.reads, 1);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(Texts(folders.model()),
-             machine.Entries(machine.Path("")) + QStringList({"data disk", "work"}));
+             machine.Entries(machine.Bytes("")) + QStringList({"data disk", "work"}));
     QCOMPARE(Texts(files.model()), QStringList({"hosts"}));
 
     ClickRow(&folders, folders.model()->rowCount() - 1);
     QTest::keyClick(&folders, Qt::Key_Return);
     QCOMPARE(machine.system.reads, 2);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(Texts(folders.model()), machine.Entries(machine.Path("work")) + QStringList({"sub"}));
+    QCOMPARE(Texts(folders.model()), machine.Entries(machine.Bytes("work")) + QStringList({"sub"}));
     QCOMPARE(Texts(files.model()), QStringList({"job.txt"}));
 
     drives.setFocus();
     QTest::keyClick(&drives, Qt::Key_End);
-    QCOMPARE(folders.directory(), otherDrive);
+    QCOMPARE(folders.directory(), other);
     QCOMPARE(machine.system.reads, 3);
     QCOMPARE(changes.count(), 3);
-    QCOMPARE(Texts(folders.model()), machine.Entries(otherDrive) + QStringList({"tmp"}));
+    QCOMPARE(Texts(folders.model()), machine.Entries(other) + QStringList({"tmp"}));
     QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
 }
 
@@ -237,17 +237,17 @@ void DirectoryListBoxTest::unreadableStartFolderShowsItsPath()
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
     QCOMPARE(failures.count(), 1);
     QCOMPARE(failures.at(0).at(0).toString(), machine.RefusalText(machine.DeniedCode()));
-    const QStringList path = machine.Entries(machine.Path(""));
+    const QStringList path = machine.Entries(machine.Bytes(""));
     QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
     QCOMPARE(folders.currentIndex().data().toString(), QStringLiteral("locked"));
 
     QSignalSpy changes(&files, &FileListBox::changed);
     ClickRow(&folders, static_cast<int>(path.size()) - 1);
     QTest::keyClick(&folders, Qt::Key_Return);
-    QCOMPARE(folders.directory(), machine.Path(""));
+    QCOMPARE(folders.directory(), machine.Bytes(""));
     QCOMPARE(Texts(folders.model()), path + QStringList({"locked"}));
     QCOMPARE(folders.currentIndex().data().toString(), path.last());
-    QCOMPARE(files.directory(), machine.Path(""));
+    QCOMPARE(files.directory(), machine.Bytes(""));
     QCOMPARE(Texts(files.model()), QStringList({"outside.txt"}));
     QCOMPARE(changes.count(), 1);
 }

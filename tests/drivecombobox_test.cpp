@@ -44,8 +44,8 @@ void DriveComboBoxTest::listsTheDrives()
     Machine machine(rules);
     DriveComboBox drives(machine.system);
     QCOMPARE(ComboTexts(drives), texts);
-    QCOMPARE(drives.drive(), drive);
-    QCOMPARE(drives.itemData(drives.currentIndex()).toString(), drive);
+    QCOMPARE(drives.drive(), drive.toStdString());
+    QCOMPARE(drives.driveAt(drives.currentIndex()), drive.toStdString());
     QVERIFY(drives.currentText().startsWith(drive));
     drives.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drives));
@@ -66,7 +66,10 @@ void DriveComboBoxTest::eachTypeItsOwnPicture()
     QVERIFY(QTest::qWaitForWindowExposed(&drives));
     QList<QImage> drawn;
     for (const auto &[path, type] : mounts) {
-        drives.setCurrentIndex(drives.findData(QString::fromUtf8(path)));
+        int index = 0;
+        while (drives.driveAt(index) != path)
+            ++index;
+        drives.setCurrentIndex(index);
         QCOMPARE(drives.currentText(), QStringLiteral("drive"));
         drawn.append(drives.grab().toImage());
     }
@@ -87,7 +90,7 @@ void DriveComboBoxTest::networkFolderWithoutALetterChoosesNoDrive()
     machine.system.AddFolder("\\\\SERVER\\DATA\\Docs");
     machine.system.StartIn("\\\\SERVER\\DATA\\Docs");
     DriveComboBox drives(machine.system);
-    QCOMPARE(drives.drive(), QString());
+    QCOMPARE(drives.drive(), std::string());
     QCOMPARE(drives.currentIndex(), -1);
 }
 
@@ -111,20 +114,20 @@ void DriveComboBoxTest::choosingADriveMovesTheFolderList()
     machine.system.AddFile(machine.system.JoinPath(folder.toStdString(), "in-ram.txt"));
     Browser browser(machine);
     DriveComboBox &drives = browser.drives;
-    QCOMPARE(browser.files.fileName(), QString());
+    QCOMPARE(browser.files.fileName(), std::string());
     QSignalSpy changes(&browser.files, &FileListBox::changed);
     drives.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drives));
     drives.setFocus();
     QTest::keyClick(&drives, Qt::Key_End);
-    QCOMPARE(drives.drive(), chosen);
-    QCOMPARE(browser.folders.directory(), folder);
-    QCOMPARE(browser.files.directory(), folder);
+    QCOMPARE(drives.drive(), chosen.toStdString());
+    QCOMPARE(browser.folders.directory(), folder.toStdString());
+    QCOMPARE(browser.files.directory(), folder.toStdString());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(Texts(browser.files.model()), QStringList({"in-ram.txt"}));
     // The same drive again does nothing.
     PickEntry(drives, drives.count() - 1);
-    QCOMPARE(drives.drive(), chosen);
+    QCOMPARE(drives.drive(), chosen.toStdString());
     QCOMPARE(changes.count(), 1);
 }
 
@@ -151,9 +154,9 @@ void DriveComboBoxTest::failedChoiceKeepsTheNewEntry()
     machine.system.Fail(root.toStdString(), code);
     Browser browser(machine);
     DriveComboBox &drives = browser.drives;
-    QCOMPARE(browser.files.fileName(), QString());
+    QCOMPARE(browser.files.fileName(), std::string());
     const int other = drives.currentIndex() + 1;
-    const QString otherDrive = drives.itemData(other).toString();
+    const std::string otherDrive = drives.driveAt(other);
     QSignalSpy failures(&drives, &DriveComboBox::failed);
     QSignalSpy changes(&browser.files, &FileListBox::changed);
     drives.show();
@@ -163,8 +166,8 @@ void DriveComboBoxTest::failedChoiceKeepsTheNewEntry()
     QCOMPARE(failures.count(), 1);
     QCOMPARE(failures.at(0).at(0).toString(), machine.RefusalText(code));
     QCOMPARE(drives.drive(), otherDrive);
-    QCOMPARE(browser.folders.directory(), machine.Path(""));
-    QCOMPARE(browser.files.directory(), machine.Path(""));
+    QCOMPARE(browser.folders.directory(), machine.Bytes(""));
+    QCOMPARE(browser.files.directory(), machine.Bytes(""));
     QCOMPARE(drives.currentIndex(), other);
     QCOMPARE(changes.count(), 0);
     PickEntry(drives, other);
@@ -230,35 +233,35 @@ void DriveComboBoxTest::followsTheFolderList()
     DriveComboBox &drives = browser.drives;
     DirectoryListBox &folders = browser.folders;
     FileListBox &files = browser.files;
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     drives.show();
     folders.show();
     QVERIFY(QTest::qWaitForWindowExposed(&folders));
-    QCOMPARE(drives.drive(), startDrive);
+    QCOMPARE(drives.drive(), startDrive.toStdString());
     if (failedChoiceFirst) {
         machine.system.Fail((machine.windows() ? failing + "\\" : failing).toStdString(), code);
         drives.setFocus();
-        while (drives.itemData(drives.currentIndex()).toString() != failing)
+        while (drives.driveAt(drives.currentIndex()) != failing.toStdString())
             QTest::keyClick(&drives, static_cast<Qt::Key>(failingKey));
-        QCOMPARE(drives.drive(), failing);
-        QCOMPARE(folders.directory(), start);
+        QCOMPARE(drives.drive(), failing.toStdString());
+        QCOMPARE(folders.directory(), start.toStdString());
         machine.system.ClearFailures();
     }
 
     QSignalSpy indexChanges(&drives, &QComboBox::currentIndexChanged);
     ClickRow(&folders, upRow);
     QTest::keyClick(&folders, Qt::Key_Return);
-    QCOMPARE(folders.directory(), up);
-    QCOMPARE(drives.drive(), upDrive);
+    QCOMPARE(folders.directory(), up.toStdString());
+    QCOMPARE(drives.drive(), upDrive.toStdString());
     QCOMPARE(drives.currentText(), upText);
     QCOMPARE(indexChanges.count(), 0);
 
     QSignalSpy changes(&files, &FileListBox::changed);
     drives.setFocus();
     QTest::keyClick(&drives, Qt::Key_End);
-    QCOMPARE(drives.drive(), endDrive);
-    QCOMPARE(folders.directory(), end);
-    QCOMPARE(files.directory(), end);
+    QCOMPARE(drives.drive(), endDrive.toStdString());
+    QCOMPARE(folders.directory(), end.toStdString());
+    QCOMPARE(files.directory(), end.toStdString());
     QCOMPARE(Texts(files.model()), QStringList({"in-ram.txt"}));
     QCOMPARE(changes.count(), 1);
 }

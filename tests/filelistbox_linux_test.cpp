@@ -3,7 +3,6 @@
 #include "browsertest.h"
 #include "filesize.h"
 #include "foldersystem.h"
-#include "pathcodec.h"
 #include "temporaryfolder.h"
 
 #include <fcntl.h>
@@ -51,7 +50,6 @@ void FileListBoxLinuxTest::namesGivenBackAsTheirBytes_data()
     QTest::addColumn<QByteArray>("name");
     QTest::newRow("stray bytes") << QByteArray() << QByteArray("bad\xff\xfe.txt");
     QTest::newRow("overlong bytes") << QByteArray() << QByteArray("\xc1\x81");
-    // Its second UTF-16 unit looks like a byte kept as an escape.
     QTest::newRow("beyond the first plane") << QByteArray() << QByteArray("\U0001F480.txt");
     QTest::newRow("highest character") << QByteArray() << QByteArray("\U0010FFFF");
     QTest::newRow("in a folder not UTF-8")
@@ -82,8 +80,8 @@ void FileListBoxLinuxTest::namesGivenBackAsTheirBytes()
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     QCOMPARE(Texts(files.model()), QStringList({"a.txt", QString::fromUtf8(name)}));
     ClickRow(&files, 1);
-    QCOMPARE(PathToBytes(files.fileName()), path);
-    QCOMPARE(FileSizeOf(PathToBytes(files.fileName()), *m_system), std::int64_t(5));
+    QCOMPARE(files.fileName(), path);
+    QCOMPARE(FileSizeOfName(files.fileName(), *m_system), std::int64_t(5));
 }
 
 QTEST_MAIN(FileListBoxLinuxTest)

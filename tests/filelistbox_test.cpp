@@ -1,7 +1,6 @@
 // The file list, on a machine in memory under Linux's and Windows' rules: what it asks the folder
 // system for, what it gives back and when it raises its events.
 #include "browsertest.h"
-#include "pathcodec.h"
 
 #include <QSignalSpy>
 
@@ -80,9 +79,9 @@ void FileListBoxTest::constructionListsNothing()
     QCOMPARE(machine.system.reads, 0);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(browser.files.model()->rowCount(), 0);
-    QCOMPARE(browser.files.directory(), machine.Path(""));
-    QCOMPARE(browser.folders.directory(), machine.Path(""));
-    QCOMPARE(browser.files.mask(), QStringLiteral("*.*"));
+    QCOMPARE(browser.files.directory(), machine.Bytes(""));
+    QCOMPARE(browser.folders.directory(), machine.Bytes(""));
+    QCOMPARE(browser.files.mask(), std::string("*.*"));
     QCOMPARE(browser.filters.filter(), kInitialFilter);
 }
 
@@ -94,12 +93,12 @@ void FileListBoxTest::firstReadOfThePathListsOnce()
     machine.File("a.txt");
     FileListBox files(machine.system);
     QSignalSpy changes(&files, &FileListBox::changed);
-    QStringList pathsSeenByHandler;
+    std::vector<std::string> pathsSeenByHandler;
     connect(&files, &FileListBox::changed, this,
-            [&] { pathsSeenByHandler.append(files.fileName()); });
-    QCOMPARE(files.fileName(), QString());
+            [&] { pathsSeenByHandler.push_back(files.fileName()); });
+    QCOMPARE(files.fileName(), std::string());
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(pathsSeenByHandler, QStringList({QString()}));
+    QCOMPARE(pathsSeenByHandler, std::vector<std::string>({std::string()}));
     QCOMPARE(Texts(files.model()), QStringList({"a.txt", "b.txt"}));
     files.show();
     QCOMPARE(changes.count(), 1);
@@ -139,12 +138,17 @@ void FileListBoxTest::selectedPath()
     FileListBox files(machine.system);
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
-    QCOMPARE(files.directory(), folder);
+    QCOMPARE(files.directory(), bytes);
     QCOMPARE(Texts(files.model()).mid(0, 2), QStringList({"a.zip", "b.zip"}));
+    QCOMPARE(files.selectedPath().path, std::string());
+    QVERIFY(files.selectedPath().kind == SelectedPath::Kind::Pattern);
     QSignalSpy changes(&files, &FileListBox::changed);
     ClickRow(&files, 1);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.fileName(), selected);
+    QCOMPARE(files.fileName(), selected.toStdString());
+    // Handed on as a name, so that the size lookup takes its "*" and "?" as they are.
+    QCOMPARE(files.selectedPath().path, selected.toStdString());
+    QVERIFY(files.selectedPath().kind == SelectedPath::Kind::Name);
 }
 
 void FileListBoxTest::namesGivenBackAsTheirBytes_data()
@@ -153,7 +157,6 @@ void FileListBoxTest::namesGivenBackAsTheirBytes_data()
     QTest::addColumn<QByteArray>("name");
     for (const Rules rules : kBothRules) {
         RulesRow(rules, "overlong bytes") << QByteArray("\xC1\x81");
-        // Its second UTF-16 unit looks like a byte kept as an escape.
         RulesRow(rules, "beyond the first plane") << QByteArray("\U0001F480.txt");
         RulesRow(rules, "highest character") << QByteArray("\U0010FFFF");
     }
@@ -176,8 +179,8 @@ void FileListBoxTest::namesGivenBackAsTheirBytes()
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     QCOMPARE(Texts(files.model()), QStringList({"a", QString::fromUtf8(name)}));
     ClickRow(&files, 1);
-    QCOMPARE(PathToBytes(files.fileName()), path);
-    QCOMPARE(PathToBytes(files.directory()), folder);
+    QCOMPARE(files.fileName(), path);
+    QCOMPARE(files.directory(), folder);
 }
 
 void FileListBoxTest::emptyListRaisesOneChange_data()
@@ -206,9 +209,9 @@ void FileListBoxTest::emptyListRaisesOneChange()
     for (const QString &name : hidden)
         machine.HiddenFile(name);
     FileListBox files(machine.system);
-    files.setMask(mask);
+    files.setMask(mask.toStdString());
     QSignalSpy changes(&files, &FileListBox::changed);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(files.model()->rowCount(), 0);
 }
@@ -225,16 +228,16 @@ void FileListBoxTest::clickOnSelectedFileRaisesNothing()
     QSignalSpy changes(&files, &FileListBox::changed);
     ClickRow(&files, 0);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.fileName(), machine.Path("a.txt"));
+    QCOMPARE(files.fileName(), machine.Bytes("a.txt"));
     ClickRow(&files, 0);
     ClickRow(&files, 0, Qt::ControlModifier);
     QTest::mouseClick(files.viewport(), Qt::LeftButton, {},
                       QPoint(5, files.viewport()->height() - 3));
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.fileName(), machine.Path("a.txt"));
+    QCOMPARE(files.fileName(), machine.Bytes("a.txt"));
     ClickRow(&files, 1);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(files.fileName(), machine.Path("b.txt"));
+    QCOMPARE(files.fileName(), machine.Bytes("b.txt"));
 }
 
 void FileListBoxTest::clickAfterANewListingRaisesAChange_data()
@@ -262,14 +265,14 @@ void FileListBoxTest::clickAfterANewListingRaisesAChange()
     ClickRow(&files, 1);
     QSignalSpy changes(&files, &FileListBox::changed);
     if (newFolder)
-        files.setDirectory(machine.Path("sub"));
+        files.setDirectory(machine.Bytes("sub"));
     else
-        files.setMask(QStringLiteral("*.txt"));
+        files.setMask("*.txt");
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     ClickRow(&files, 1);
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(files.fileName(), machine.Path(newFolder ? "sub/d.txt" : "b.txt"));
+    QCOMPARE(files.fileName(), machine.Bytes(newFolder ? "sub/d.txt" : "b.txt"));
 }
 
 void FileListBoxTest::keyboardMoveRaisesOneChange()
@@ -285,7 +288,7 @@ void FileListBoxTest::keyboardMoveRaisesOneChange()
     QSignalSpy changes(&files, &FileListBox::changed);
     QTest::keyClick(&files, Qt::Key_Down);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.fileName(), machine.Path("b.txt"));
+    QCOMPARE(files.fileName(), machine.Bytes("b.txt"));
     QTest::keyClick(&files, Qt::Key_Down);
     QCOMPARE(changes.count(), 1);
 }
@@ -313,11 +316,11 @@ void FileListBoxTest::keyboardSelectsTheOnlyEntry()
     files.show();
     QVERIFY(QTest::qWaitForWindowExposed(&files));
     files.setFocus();
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QSignalSpy changes(&files, &FileListBox::changed);
     QTest::keyClick(&files, static_cast<Qt::Key>(key));
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.fileName(), machine.Path("only.txt"));
+    QCOMPARE(files.fileName(), machine.Bytes("only.txt"));
     QTest::keyClick(&files, static_cast<Qt::Key>(key));
     QCOMPARE(changes.count(), 1);
 }
@@ -342,11 +345,11 @@ void FileListBoxTest::masksHandedOn()
     for (const char *name : {"x.txt", "D.ZIP", "c.rar", "a.ARJ", "b.zip", " e.rar", "notes"})
         machine.File(name);
     FileListBox files(machine.system);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QSignalSpy changes(&files, &FileListBox::changed);
-    files.setMask(mask);
+    files.setMask(mask.toStdString());
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.mask(), mask);
+    QCOMPARE(files.mask(), mask.toStdString());
     QCOMPARE(Texts(files.model()), Listed(machine, mask));
     QVERIFY(Texts(files.model()) != Listed(machine, QStringLiteral("*.*")));
 }
@@ -363,8 +366,8 @@ void FileListBoxTest::manyPatternsReadTheFolderOnce()
         patterns.append(QStringLiteral("*.x%1").arg(i, 3, 10, QLatin1Char('0')));
     patterns += QStringList({"?.X500", "", "notes.*", "*"});
     FileListBox files(machine.system);
-    files.setMask(patterns.join(';'));
-    QCOMPARE(files.fileName(), QString());
+    files.setMask(patterns.join(';').toStdString());
+    QCOMPARE(files.fileName(), std::string());
     QCOMPARE(machine.system.reads, 1);
     QCOMPARE(Texts(files.model()), Listed(machine, patterns.join(';')));
 }
@@ -375,15 +378,15 @@ void FileListBoxTest::sameFolderListsNothingAnew()
     Machine machine(rules);
     machine.Folder("one");
     FileListBox files(machine.system);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QSignalSpy changes(&files, &FileListBox::changed);
-    files.setDirectory(machine.Path(""));
-    files.setMask(QStringLiteral("*.*"));
+    files.setDirectory(machine.Bytes(""));
+    files.setMask("*.*");
     QCOMPARE(changes.count(), 0);
-    files.setDirectory(machine.Path("one"));
+    files.setDirectory(machine.Bytes("one"));
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(files.directory(), machine.Path("one"));
-    QCOMPARE(QString::fromStdString(machine.system.WorkingFolder()), machine.Path("one"));
+    QCOMPARE(files.directory(), machine.Bytes("one"));
+    QCOMPARE(machine.system.WorkingFolder(), machine.Bytes("one"));
 }
 
 void FileListBoxTest::foldersDifferingInCase_data()
@@ -409,12 +412,13 @@ void FileListBoxTest::foldersDifferingInCase()
     machine.File("A/inside.txt");
     machine.StartIn("a");
     FileListBox files(machine.system);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QSignalSpy changeSpy(&files, &FileListBox::changed);
     const QString start = machine.Path("a");
-    files.setDirectory(upper ? start.left(start.size() - 1) + "A" : start.toLower());
+    files.setDirectory(
+        (upper ? start.left(start.size() - 1) + "A" : start.toLower()).toStdString());
     QCOMPARE(changeSpy.count(), changes);
-    QCOMPARE(files.directory(), directory);
+    QCOMPARE(files.directory(), directory.toStdString());
     QCOMPARE(Texts(files.model()), QStringList({"inside.txt"}));
 }
 
@@ -438,7 +442,7 @@ void FileListBoxTest::firstListingOnShowReportsRefusal()
     QCOMPARE(folderFailures.count(), 1);
     QCOMPARE(changes.count(), 0);
     // Asking for the name does not list the refused folder again.
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QCOMPARE(changes.count(), 0);
 }
 
@@ -475,17 +479,17 @@ void FileListBoxTest::refusedFolderRaisesAndKeepsEntries()
                             atRead ? FakeFolderSystem::At::Reading : FakeFolderSystem::At::Both);
     }
     FileListBox files(machine.system);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QSignalSpy changes(&files, &FileListBox::changed);
     try {
-        files.setDirectory(machine.Path("locked"));
+        files.setDirectory(machine.Bytes("locked"));
         QFAIL("no failure raised");
     } catch (const dunvari::FolderError &e) {
         QCOMPARE(QString::fromUtf8(e.what()), machine.RefusalText(raised));
         QCOMPARE(e.code(), raised);
     }
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(files.directory(), machine.Path(""));
+    QCOMPARE(files.directory(), machine.Bytes(""));
     QCOMPARE(Texts(files.model()), QStringList({"kept.txt"}));
 }
 
@@ -524,23 +528,22 @@ void FileListBoxTest::busyCursorWhileListing()
     if (listing != "folder list alone")
         folders.setFileList(&files);
     if (listing == "new mask" || listing == "opened folder") {
-        QCOMPARE(files.fileName(), QString());
+        QCOMPARE(files.fileName(), std::string());
         folders.show();
         QVERIFY(QTest::qWaitForWindowExposed(&folders));
         cursorsAtRead.clear();
         cursorsAtSignals.clear();
     }
-    const QString folder = listing == "opened folder" ? machine.Path("sub") : machine.Path("");
+    const QString inside = listing == "opened folder" ? QStringLiteral("sub") : QString();
     if (refused)
-        machine.Deny(folder == machine.Path("") ? QString() : QStringLiteral("sub"),
-                     FakeFolderSystem::At::Reading);
+        machine.Deny(inside, FakeFolderSystem::At::Reading);
     try {
         if (listing == "first listing")
             files.fileName();
         else if (listing == "new mask")
-            files.setMask(QStringLiteral("*.txt"));
+            files.setMask("*.txt");
         else if (listing == "opened folder")
-            folders.setDirectory(folder);
+            folders.setDirectory(machine.Bytes(inside));
         else
             folders.show();
         QVERIFY(!refused || listing == "folder list alone");

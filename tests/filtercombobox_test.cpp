@@ -66,9 +66,12 @@ void FilterComboBoxTest::filterText()
     filters.setFilter(text);
     QCOMPARE(filters.filter(), text);
     QCOMPARE(ComboTexts(filters), descriptions);
-    QCOMPARE(filters.masks(), masks);
+    std::vector<std::string> maskBytes;
+    for (const QString &each : masks)
+        maskBytes.push_back(each.toStdString());
+    QCOMPARE(filters.masks(), maskBytes);
     QCOMPARE(filters.currentIndex(), descriptions.isEmpty() ? -1 : 0);
-    QCOMPARE(filters.mask(), mask);
+    QCOMPARE(filters.mask(), mask.toStdString());
 }
 
 void FilterComboBoxTest::onlyAnotherMaskListsAnew_data()
@@ -98,14 +101,14 @@ void FilterComboBoxTest::onlyAnotherMaskListsAnew()
     FilterComboBox &filters = browser.filters;
     FileListBox &files = browser.files;
     filters.setFilter(filter);
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QSignalSpy changes(&files, &FileListBox::changed);
     filters.show();
     QVERIFY(QTest::qWaitForWindowExposed(&filters));
     QTest::keyClick(&filters, Qt::Key_Down);
     QCOMPARE(filters.currentIndex(), 1);
     QCOMPARE(changes.count(), listings);
-    QCOMPARE(files.mask(), mask);
+    QCOMPARE(files.mask(), mask.toStdString());
     QCOMPARE(Texts(files.model()), QStringList({"a.zip"}));
 }
 
@@ -118,7 +121,7 @@ void FilterComboBoxTest::emptyMaskEmptiesTheList()
     FilterComboBox &filters = browser.filters;
     FileListBox &files = browser.files;
     filters.setFilter(QStringLiteral("All|*.*|Nothing|"));
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.fileName(), std::string());
     QCOMPARE(files.model()->rowCount(), 1);
     filters.show();
     QVERIFY(QTest::qWaitForWindowExposed(&filters));
@@ -143,8 +146,8 @@ void FilterComboBoxTest::storedFiltersAppliedAtStart()
     QCOMPARE(machine.system.reads, 0);
     QCOMPARE(filters.currentIndex(), 0);
     QCOMPARE(filters.currentText(), QStringLiteral("Text"));
-    QCOMPARE(files.mask(), QStringLiteral("*.txt"));
-    QCOMPARE(files.fileName(), QString());
+    QCOMPARE(files.mask(), std::string("*.txt"));
+    QCOMPARE(files.fileName(), std::string());
     QCOMPARE(changes.count(), 1);
     QCOMPARE(Texts(files.model()), QStringList({"b.txt"}));
 }
@@ -169,7 +172,7 @@ void FilterComboBoxTest::storedFiltersEqualToInitialChangeNothing()
     browser.filters.setFilter(stored);
     QCOMPARE(browser.filters.filter(), kInitialFilter);
     QCOMPARE(browser.filters.currentIndex(), 1);
-    QCOMPARE(browser.files.mask(), QStringLiteral("*.*"));
+    QCOMPARE(browser.files.mask(), std::string("*.*"));
 }
 
 void FilterComboBoxTest::filterWithoutEntriesGivesEveryName()
@@ -179,10 +182,10 @@ void FilterComboBoxTest::filterWithoutEntriesGivesEveryName()
     machine.File("a.zip");
     Browser browser(machine);
     browser.filters.setFilter(QStringLiteral("Zip|*.zip"));
-    QCOMPARE(browser.files.mask(), QStringLiteral("*.zip"));
+    QCOMPARE(browser.files.mask(), std::string("*.zip"));
     browser.filters.setFilter(QString());
     QCOMPARE(browser.filters.count(), 0);
-    QCOMPARE(browser.files.mask(), QStringLiteral("*.*"));
+    QCOMPARE(browser.files.mask(), std::string("*.*"));
 }
 
 QTEST_MAIN(FilterComboBoxTest)

@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(ComboTexts(*window.cbDrivers), drives);
         QCOMPARE(window.cbDrivers->currentText(), drive);
         QCOMPARE(Texts(window.lbFolders->model()), folders);
-        QCOMPARE(window.lbFolders->directory(), setup.machine.Path(""));
-        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        QCOMPARE(window.lbFolders->directory(), setup.machine.Bytes(""));
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Bytes(""));
         QCOMPARE(Texts(window.lbFiles->model()), QStringList({"mebibyte.bin", "small.txt"}));
     }
 
@@ -146,7 +146,7 @@ private slots:
 
         ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
-        QCOMPARE(window.lbFiles->fileName(), setup.machine.Path("mebibyte.bin"));
+        QCOMPARE(window.lbFiles->fileName(), setup.machine.Bytes("mebibyte.bin"));
 
         window.cbDivisions->setFocus();
         QTest::keyClick(window.cbDivisions, Qt::Key_Home);
@@ -183,7 +183,7 @@ private slots:
         QTest::keyClick(window.lbFiles, Qt::Key_Down);
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
         QTest::keyClick(window.lbFiles, Qt::Key_End);
-        QCOMPARE(window.lbFiles->fileName(), setup.machine.Path("Отчёт.txt"));
+        QCOMPARE(window.lbFiles->fileName(), setup.machine.Bytes("Отчёт.txt"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
         QVERIFY(watcher.boxes.isEmpty());
     }
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(window.cbFilters->filter(), trimmed);
         QCOMPARE(ComboTexts(*window.cbFilters), descriptions);
         QCOMPARE(window.cbFilters->currentText(), descriptions.first());
-        QCOMPARE(window.lbFiles->mask(), QStringLiteral("*.txt"));
+        QCOMPARE(window.lbFiles->mask(), std::string("*.txt"));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(Texts(window.lbFiles->model()), QStringList({"small.txt", "Отчёт.txt"}));
@@ -398,13 +398,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const int inner = window.lbFolders->model()->rowCount() - 1;
         DoubleClickRow(window.lbFolders, inner);
-        QCOMPARE(window.lbFiles->directory(), setup.machine.Path("inner"));
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Bytes("inner"));
         QCOMPARE(Texts(window.lbFiles->model()), QStringList({"inside.txt"}));
         ClickFile(window.lbFiles, QStringLiteral("inside.txt"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "2.00 Кб,", "00:00:01"));
 
         DoubleClickRow(window.lbFolders, window.lbFolders->model()->rowCount() - 2);
-        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Bytes(""));
         ClickFile(window.lbFiles, QStringLiteral("small.txt"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1.50 Кб,", "00:00:00"));
         QVERIFY(watcher.boxes.isEmpty());
@@ -480,7 +480,7 @@ private slots:
         QCOMPARE(watcher.boxes.first().title, QStringLiteral("Dunvari"));
         QVERIFY(window.cbDrivers->currentText().startsWith(root.left(root.size() - 1)));
         QCOMPARE(Texts(window.lbFolders->model()), folders);
-        QCOMPARE(window.lbFiles->directory(), setup.machine.Path(""));
+        QCOMPARE(window.lbFiles->directory(), setup.machine.Bytes(""));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
     }
 
@@ -501,7 +501,7 @@ private slots:
         ClickFile(window.lbFiles, QStringLiteral("star*"));
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", " --- ", " --- "));
         // A path given as a pattern still measures what it matches.
-        window.UpdateInfo(setup.machine.Bytes("mebi*"));
+        window.UpdateInfo({setup.machine.Bytes("mebi*"), dunvari::SelectedPath::Kind::Pattern});
         QCOMPARE(InfoBar(window), InfoBar("28800 бод,", "1 024.00 Кб,", "00:04:51"));
     }
 

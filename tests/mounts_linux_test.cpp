@@ -76,7 +76,7 @@ void MountsTest::init()
 {
     m_temporary = std::make_unique<TemporaryFolder>("dunvari-mounts-");
     QVERIFY(m_temporary->valid());
-    m_root = PathFromBytes(m_temporary->path());
+    m_root = PathText(m_temporary->path());
 }
 
 void MountsTest::cleanup()
@@ -91,7 +91,7 @@ void MountsTest::drivesFromMountTable()
     QStringList texts;
     QList<int> kinds;
     for (const dunvari::DriveEntry &drive : drives) {
-        texts.append(PathFromBytes(drive.text));
+        texts.append(PathText(drive.text));
         kinds.append(static_cast<int>(drive.type));
     }
     QCOMPARE(texts, QStringList({"/ [ROOTFS]", m_root + "/data disk [DATA]",
@@ -102,7 +102,7 @@ void MountsTest::drivesFromMountTable()
                                 int(dunvari::DriveType::CdRom), int(dunvari::DriveType::Removable),
                                 int(dunvari::DriveType::Network), int(dunvari::DriveType::Network),
                                 int(dunvari::DriveType::Ram)}));
-    QCOMPARE(PathFromBytes(drives[1].path), m_root + "/data disk");
+    QCOMPARE(drives[1].path, m_temporary->path() + "/data disk");
 }
 
 QTEST_MAIN(MountsTest)

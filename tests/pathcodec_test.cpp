@@ -1,5 +1,5 @@
-// Paths as bytes in a QString: every byte that is not UTF-8 kept, so a path read from the system
-// is handed back unchanged.
+// Paths kept as the system's bytes, shown as text: every byte that is not UTF-8 shows as a
+// replacement character, every character beyond the first plane as itself; a mask's text as bytes.
 #include "pathcodec.h"
 
 #include <QTest>
@@ -11,39 +11,52 @@ class PathCodecTest : public QObject
     Q_OBJECT
 
 private slots:
-    void pathsKeepTheirBytes_data();
-    void pathsKeepTheirBytes();
+    void pathsShownAsText_data();
+    void pathsShownAsText();
+    void masksAsBytes_data();
+    void masksAsBytes();
 };
 
-void PathCodecTest::pathsKeepTheirBytes_data()
+void PathCodecTest::pathsShownAsText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
-    const QChar escaped[] = {QChar(0xDCFF), QChar(0xDCFE), QChar(0xDCD0), QChar(0xDCC1),
-                             QChar(0xDC81), QChar(0xDCED), QChar(0xDCA0), QChar(0xDC80)};
+    const QString bad(QChar::ReplacementCharacter);
     QTest::newRow("plain") << QByteArray("/tmp/plain") << QStringLiteral("/tmp/plain");
     QTest::newRow("another script")
         << QByteArray("/tmp/Архив.zip") << QStringLiteral("/tmp/Архив.zip");
-    QTest::newRow("stray bytes") << QByteArray("/tmp/\xff\xfe.txt")
-                                 << "/tmp/" + QString(escaped, 2) + ".txt";
-    QTest::newRow("cut short") << QByteArray("/tmp/\xd0\x90\xd0")
-                               << "/tmp/А" + QString(escaped + 2, 1);
-    QTest::newRow("overlong") << QByteArray("/tmp/\xc1\x81") << "/tmp/" + QString(escaped + 3, 2);
+    QTest::newRow("stray bytes") << QByteArray("/tmp/\xff\xfe.txt") << "/tmp/" + bad + bad + ".txt";
+    QTest::newRow("cut short") << QByteArray("/tmp/\xd0\x90\xd0") << "/tmp/А" + bad;
+    QTest::newRow("overlong") << QByteArray("/tmp/\xc1\x81") << "/tmp/" + bad + bad;
     QTest::newRow("surrogate written as UTF-8")
-        << QByteArray("\xed\xa0\x80x") << QString(escaped + 5, 3) + "x";
-    // A pair of UTF-16 units each: the second of 💀 looks like an escaped byte.
+        << QByteArray("\xed\xa0\x80x") << bad + bad + bad + "x";
     QTest::newRow("beyond the first plane")
         << QByteArray("/tmp/\xf0\x9f\x92\x80/\xf4\x8f\xbf\xbf\xff")
-        << QStringLiteral("/tmp/\U0001F480/\U0010FFFF") + QString(escaped, 1);
+        << QStringLiteral("/tmp/\U0001F480/\U0010FFFF") + bad;
 }
 
-void PathCodecTest::pathsKeepTheirBytes()
+void PathCodecTest::pathsShownAsText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    const std::string path = bytes.toStdString();
-    QCOMPARE(PathFromBytes(path), shown);
-    QCOMPARE(PathToBytes(PathFromBytes(path)), path);
+    QCOMPARE(PathText(bytes.toStdString()), shown);
+}
+
+void PathCodecTest::masksAsBytes_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << QStringLiteral("*.zip;*.rar") << QByteArray("*.zip;*.rar");
+    QTest::newRow("another script") << QStringLiteral("Отчёт*") << QByteArray("Отчёт*");
+    QTest::newRow("beyond the first plane")
+        << QStringLiteral("*\U0001F480?") << QByteArray("*\xf0\x9f\x92\x80?");
+}
+
+void PathCodecTest::masksAsBytes()
+{
+    QFETCH(QString, mask);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(QByteArray::fromStdString(MaskBytes(mask)), bytes);
 }
 
 QTEST_MAIN(PathCodecTest)
