@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include "failurebox.h"
-#include "numberformat.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -26,10 +25,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void Application::ApplyNumberFormat(const QLocale &locale)
+dunvari::NumberFormat Application::NumberFormatOf(const QLocale &locale)
 {
-    dunvari::SetDecimalSeparator(locale.decimalPoint().toStdString());
-    dunvari::SetThousandsSeparator(locale.groupSeparator().toStdString());
+    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }
 
 QFont Application::Face()
@@ -47,6 +45,6 @@ QFont Application::Face()
 bool Application::event(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange)
-        ApplyNumberFormat(QLocale::system());
+        emit numberFormatChanged(NumberFormatOf(QLocale::system()));
     return QApplication::event(event);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 // The application object: failures shown, never thrown across the event loop; the number format.
+#include "numberformat.h"
+
 #include <QApplication>
 
 class QFont;
 class QLocale;
 
-// The application object: no failure ever crosses the event loop, and the number format follows
-// the user's locale once the system reports a change of it.
+// The application object: no failure ever crosses the event loop, and the user's separators are
+// announced once the system reports a change of their locale.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -17,11 +19,15 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Takes the decimal and thousands separators of locale for every later size text.
-    static void ApplyNumberFormat(const QLocale &locale);
+    // The decimal and thousands separators of locale, as a size text takes them.
+    static dunvari::NumberFormat NumberFormatOf(const QLocale &locale);
 
     // The program's one face, for the window, its controls and the failure box.
     static QFont Face();
+
+signals:
+    // The user's regional settings changed; format holds their separators.
+    void numberFormatChanged(const dunvari::NumberFormat &format);
 
 protected:
     bool event(QEvent *event) override;

@@ -11,7 +11,6 @@
 #include "filtercombobox.h"
 #include "foldersystem.h"
 #include "infolabel.h"
-#include "numberformat.h"
 #include "preferences.h"
 #include "registry.h"
 #include "selectedpath.h"
@@ -76,6 +75,7 @@ public:
         return m_kind == dunvari::SelectedPath::Kind::Name ? dunvari::FileSizeOfName(path, m_system)
                                                            : dunvari::FileSizeOf(path, m_system);
     }
+    const dunvari::NumberFormat &Format() const override { return m_window.numberFormat(); }
     void SetSpeedText(const std::string &text) override
     {
         m_window.laSpeedText->setText(fromUtf8(text));
@@ -175,8 +175,6 @@ void TfmMain::FormCreate(QObject *)
 {
     FSettings =
         std::make_unique<dunvari::SettingsStore>(std::move(m_registry), dunvari::kSettingsKey);
-    dunvari::SetDecimalSeparator(".");
-    dunvari::SetThousandsSeparator(" ");
     FillSpeeds();
     FillDivisions();
     // The stored text is gone before the chooser builds its entries.

@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
     fonts.Wait();
     const std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
     TfmMain fmMain(*system, dunvari::UserRegistry());
+    // The window keeps a point and a space until the user's regional settings change.
+    QObject::connect(&app, &Application::numberFormatChanged, &fmMain, &TfmMain::setNumberFormat);
     new AfterFirstPaint(&fmMain, [] {
         QStringList icons;
         for (const int size : {16, 32, 48, 64})

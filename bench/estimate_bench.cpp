@@ -1,3 +1,5 @@
+// What the estimate costs: the size and time texts, one update with a file and with a pattern,
+// the size lookup, case folding and name patterns.
 #include "casefold.h"
 #include "estimateupdate.h"
 #include "filesize.h"
@@ -22,15 +24,17 @@ namespace fs = std::filesystem;
 void BM_FormatSize(benchmark::State &state)
 {
     const std::int64_t size = state.range(0);
+    const dunvari::NumberFormat format;
     for (auto _ : state)
-        benchmark::DoNotOptimize(dunvari::FormatSize(size, 0, 2));
+        benchmark::DoNotOptimize(dunvari::FormatSize(size, 0, 2, format));
 }
 BENCHMARK(BM_FormatSize)->Arg(512)->Arg(1048576)->Arg(5368709120);
 
 void BM_FormatSizeBytes(benchmark::State &state)
 {
+    const dunvari::NumberFormat format;
     for (auto _ : state)
-        benchmark::DoNotOptimize(dunvari::FormatSize(2147483647, 1, 2));
+        benchmark::DoNotOptimize(dunvari::FormatSize(2147483647, 1, 2, format));
 }
 BENCHMARK(BM_FormatSizeBytes);
 
@@ -75,11 +79,13 @@ public:
     {
         return dunvari::FileSizeOf(path, *system);
     }
+    const dunvari::NumberFormat &Format() const override { return format; }
     void SetSpeedText(const std::string &text) override { speed = text; }
     void SetSizeText(const std::string &text) override { size = text; }
     void SetTimeText(const std::string &text) override { time = text; }
 
     std::unique_ptr<dunvari::FolderSystem> system = dunvari::RunningFolderSystem();
+    dunvari::NumberFormat format;
     std::string speed;
     std::string size;
     std::string time;

@@ -47,7 +47,7 @@ void UpdateInfo(const std::string &path, EstimateView &view)
         const std::optional<std::int32_t> selectedDivision = view.SelectedDivision();
         const std::int32_t divisor = selectedDivision ? *selectedDivision : view.StoredDivision();
         const std::int32_t accuracy = view.StoredAccuracy();
-        view.SetSizeText(FormatSize(size, divisor, accuracy));
+        view.SetSizeText(FormatSize(size, divisor, accuracy, view.Format()));
         const std::int64_t seconds = DownloadSeconds(size, speed);
         view.SetTimeText(FormatTime(seconds));
     } catch (...) {

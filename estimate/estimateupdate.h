@@ -3,6 +3,8 @@
 // One estimate update: the info bar's speed, size and time texts from the selections, the stored
 // values and the file's size.
 
+#include "numberformat.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +30,8 @@ public:
     virtual std::int32_t StoredAccuracy() = 0;
     /// The size of the file a path names; raises when it names nothing.
     virtual std::int64_t FileSize(const std::string &path) = 0;
+    /// The separators that the size text is written with.
+    virtual const NumberFormat &Format() const = 0;
 
     virtual void SetSpeedText(const std::string &text) = 0;
     virtual void SetSizeText(const std::string &text) = 0;

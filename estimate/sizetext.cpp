@@ -1,6 +1,5 @@
 #include "sizetext.h"
 
-#include "numberformat_p.h"
 #include "preferences.h"
 
 #include <algorithm>
@@ -54,7 +53,8 @@ void AppendPadded(std::string &out, std::uint64_t value, std::size_t width)
 
 } // namespace
 
-std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t accuracy)
+std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t accuracy,
+                       const NumberFormat &format)
 {
     if (divisor == kAutomaticUnit) {
         if (size > kGigabyte)
@@ -97,7 +97,6 @@ std::string FormatSize(std::int64_t size, std::int64_t divisor, std::int64_t acc
     if (2 * (scaled % unitBytes) >= unitBytes)
         ++rounded;
 
-    const NumberFormat &format = NumberFormatInForce();
     std::string text;
     text.reserve(32);
     if (size < 0 && rounded != 0)

@@ -1,16 +1,16 @@
-// The application object: its name and version, and the number format it takes from a locale
-// and from the system's announcement of a change of it.
+// The application object: its name and version, the number format it takes from a locale, and
+// its announcement of the user's when the system reports a change of their locale.
 #include "application.h"
-#include "numberformat.h"
 
 #include <QLocale>
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
-QStringList Separators()
+QStringList Separators(const dunvari::NumberFormat &format)
 {
-    const dunvari::NumberFormat format = dunvari::CurrentNumberFormat();
     return {QString::fromStdString(format.decimalSeparator),
             QString::fromStdString(format.thousandsSeparator)};
 }
@@ -22,13 +22,6 @@ class ApplicationTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Every later test finds the format a size text starts with.
-    void cleanup()
-    {
-        dunvari::SetDecimalSeparator(".");
-        dunvari::SetThousandsSeparator(" ");
-    }
-
     void isNamedWithItsVersion()
     {
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Dunvari"));
@@ -49,18 +42,24 @@ private slots:
     {
         QFETCH(QLocale, locale);
         QFETCH(QStringList, separators);
-        Application::ApplyNumberFormat(locale);
-        QCOMPARE(Separators(), separators);
+        QCOMPARE(Separators(Application::NumberFormatOf(locale)), separators);
     }
 
-    // The system's announcement of a change reloads the user's own separators.
-    void aLocaleChangeTakesTheUsersSeparators()
+    // The system's report of a change is announced once, with the user's own separators.
+    void aLocaleChangeAnnouncesTheUsersSeparators()
     {
-        Application::ApplyNumberFormat(QLocale(QLocale::German, QLocale::Germany));
+        auto *app = static_cast<Application *>(QCoreApplication::instance());
+        std::vector<dunvari::NumberFormat> announced;
+        const QMetaObject::Connection connection =
+            connect(app, &Application::numberFormatChanged, this,
+                    [&](const dunvari::NumberFormat &format) { announced.push_back(format); });
         QEvent change(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(qApp, &change);
+        QCoreApplication::sendEvent(app, &change);
+        disconnect(connection);
+        QCOMPARE(announced.size(), std::size_t(1));
         const QLocale user = QLocale::system();
-        QCOMPARE(Separators(), QStringList({user.decimalPoint(), user.groupSeparator()}));
+        QCOMPARE(Separators(announced.front()),
+                 QStringList({user.decimalPoint(), user.groupSeparator()}));
     }
 };
 

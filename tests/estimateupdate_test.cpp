@@ -1,7 +1,6 @@
 // The estimate update: the download time's rounding, the speed text, and which texts an update
 // writes from the selections, the stored values and the file's size, failures included.
 #include "estimateupdate.h"
-#include "numberformat.h"
 
 #include "casename.h"
 
@@ -72,6 +71,7 @@ public:
             throw NothingThere();
         return found->second;
     }
+    const dunvari::NumberFormat &Format() const override { return format; }
     void SetSpeedText(const std::string &text) override
     {
         calls.push_back("SetSpeedText");
@@ -98,6 +98,7 @@ public:
     bool accuracyReadFails = false;
     // A path not given names nothing.
     std::map<std::string, std::int64_t> sizes;
+    dunvari::NumberFormat format;
 
     std::string speedText = "old speed";
     std::string sizeText = "old size";
@@ -108,12 +109,6 @@ public:
 class EstimateUpdateTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dunvari::SetDecimalSeparator(".");
-        dunvari::SetThousandsSeparator(" ");
-    }
-
     FakeView view;
 };
 
@@ -210,6 +205,18 @@ TEST_F(EstimateUpdateTest, TypicalFile)
     EXPECT_EQ(view.speedText, "28800 бод,");
     EXPECT_EQ(view.sizeText, "1 024.00 Кб,");
     EXPECT_EQ(view.timeText, "00:04:51");
+}
+
+// The view's separators reach the size text alone.
+TEST_F(EstimateUpdateTest, SizeTextTakesTheViewsSeparatorsAndTheTimeTextNone)
+{
+    view.sizes["f"] = 2147483647;
+    view.selectedSpeed = 1200;
+    view.selectedDivision = 1;
+    view.format = {",", "."};
+    UpdateInfo("f", view);
+    EXPECT_EQ(view.sizeText, "2.147.483.647 байт,");
+    EXPECT_EQ(view.timeText, "3976:49:18");
 }
 
 TEST_F(EstimateUpdateTest, StepsInOrder)

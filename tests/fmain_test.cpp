@@ -17,7 +17,6 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolTip>
@@ -812,14 +811,10 @@ private slots:
         QCOMPARE(window.spVertical->geometry().right(), 579);
     }
 
-    // Which separators a locale gives is the application's; the window shows them from the next
-    // estimate on.
+    // Which separators a locale gives is the application's; the window shows the ones it is given
+    // from the next estimate on.
     void aNewNumberFormatShowsAtTheNextUpdate()
     {
-        const auto restore = qScopeGuard([] {
-            dunvari::SetDecimalSeparator(".");
-            dunvari::SetThousandsSeparator(" ");
-        });
         Setup setup(Rules::Linux);
         const auto owned = setup.Window();
         TfmMain &window = *owned;
@@ -828,7 +823,7 @@ private slots:
         ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1 024.00 Кб,"));
 
-        Application::ApplyNumberFormat(QLocale(QLocale::German, QLocale::Germany));
+        window.setNumberFormat({",", "."});
         QCOMPARE(window.laSizeText->text(), QStringLiteral("1 024.00 Кб,"));
         ClickFile(window.lbFiles, QStringLiteral("small.txt"));
         ClickFile(window.lbFiles, QStringLiteral("mebibyte.bin"));

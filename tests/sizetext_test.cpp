@@ -1,6 +1,5 @@
-// The size and time texts: units, rounding, grouping, the separators, and counts of seconds of
-// every length.
-#include "numberformat.h"
+// The size and time texts: units, rounding, grouping, the separators they are given, and counts
+// of seconds of every length.
 #include "sizetext.h"
 
 #include "casename.h"
@@ -37,19 +36,13 @@ std::string SizeName(const testing::TestParamInfo<SizeCase> &info)
 }
 
 class SizeTextTest : public testing::TestWithParam<SizeCase>
-{
-protected:
-    void SetUp() override
-    {
-        dunvari::SetDecimalSeparator(".");
-        dunvari::SetThousandsSeparator(" ");
-    }
-};
+{};
 
+// With a point and a space, the separators a window starts with.
 TEST_P(SizeTextTest, Text)
 {
     const SizeCase &c = GetParam();
-    EXPECT_EQ(FormatSize(c.size, c.divisor, c.accuracy), c.text);
+    EXPECT_EQ(FormatSize(c.size, c.divisor, c.accuracy, dunvari::NumberFormat()), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,53 +155,48 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{1536, 1, 2, "1 536 байт,"}, SizeCase{1, 1024, 1000, "0.000976562500000000 Кб,"}),
     SizeName);
 
-class SeparatorTest : public testing::Test
+TEST(NumberFormat, StartsAsPointAndSpace)
 {
-protected:
-    void TearDown() override
-    {
-        dunvari::SetDecimalSeparator(".");
-        dunvari::SetThousandsSeparator(" ");
-    }
-};
-
-TEST_F(SeparatorTest, StartsAsPointAndSpace)
-{
-    const dunvari::NumberFormat format = dunvari::CurrentNumberFormat();
+    const dunvari::NumberFormat format;
     EXPECT_EQ(format.decimalSeparator, ".");
     EXPECT_EQ(format.thousandsSeparator, " ");
 }
 
-TEST_F(SeparatorTest, LaterTextsUseTheReplacements)
+struct SeparatorCase
 {
-    dunvari::SetDecimalSeparator(",");
-    dunvari::SetThousandsSeparator(".");
-    EXPECT_EQ(FormatSize(1048576, 0, 2), "1.024,00 Кб,");
-    EXPECT_EQ(FormatSize(2147483647, 1, 2), "2.147.483.647 байт,");
-    EXPECT_EQ(dunvari::CurrentNumberFormat().decimalSeparator, ",");
+    const char *name;
+    const char *decimalSeparator;
+    const char *thousandsSeparator;
+    std::int64_t size;
+    std::int64_t divisor;
+    std::int64_t accuracy;
+    const char *text;
+};
+
+class SeparatorTest : public testing::TestWithParam<SeparatorCase>
+{};
+
+TEST_P(SeparatorTest, Text)
+{
+    const SeparatorCase &c = GetParam();
+    const dunvari::NumberFormat format{c.decimalSeparator, c.thousandsSeparator};
+    EXPECT_EQ(FormatSize(c.size, c.divisor, c.accuracy, format), c.text);
 }
 
-TEST_F(SeparatorTest, MultiByteSeparators)
-{
-    dunvari::SetThousandsSeparator("\u00A0");
-    dunvari::SetDecimalSeparator("\u066B");
-    EXPECT_EQ(FormatSize(1048576, 0, 2), "1\u00A0024\u066B00 Кб,");
-    EXPECT_EQ(FormatSize(2147483647, 1, 2), "2\u00A0147\u00A0483\u00A0647 байт,");
-    EXPECT_EQ(FormatSize(1536, 0, 0), "2 Кб,");
-}
-
-TEST_F(SeparatorTest, EmptyThousandsSeparator)
-{
-    dunvari::SetThousandsSeparator("");
-    EXPECT_EQ(FormatSize(2147483647, 1024, 2), "2097152.00 Кб,");
-}
-
-TEST_F(SeparatorTest, TimeTextIgnoresSeparators)
-{
-    dunvari::SetDecimalSeparator(",");
-    dunvari::SetThousandsSeparator(".");
-    EXPECT_EQ(FormatTime(14316558), "3976:49:18");
-}
+// A no-break space groups and an Arabic decimal separator sets off the decimals: each separator
+// is as many bytes as its UTF-8 text.
+INSTANTIATE_TEST_SUITE_P(
+    Separators, SeparatorTest,
+    testing::Values(
+        SeparatorCase{"German_decimals", ",", ".", 1048576, 0, 2, "1.024,00 Кб,"},
+        SeparatorCase{"German_bytes", ",", ".", 2147483647, 1, 2, "2.147.483.647 байт,"},
+        SeparatorCase{"multibyte_decimals", "\u066B", "\u00A0", 1048576, 0, 2,
+                      "1\u00A0024\u066B00 Кб,"},
+        SeparatorCase{"multibyte_bytes", "\u066B", "\u00A0", 2147483647, 1, 2,
+                      "2\u00A0147\u00A0483\u00A0647 байт,"},
+        SeparatorCase{"multibyte_no_decimals", "\u066B", "\u00A0", 1536, 0, 0, "2 Кб,"},
+        SeparatorCase{"empty_thousands", ".", "", 2147483647, 1024, 2, "2097152.00 Кб,"}),
+    RowName());
 
 struct TimeCase
 {
