@@ -5,11 +5,14 @@
 #include "foldersystem.h"
 #include "fontwarmup.h"
 #include "registry.h"
+#include "sessionbus.h"
 
 int main(int argc, char *argv[])
 {
     // The command line is not read: Qt sees the program's name alone.
     int qtArgc = argc > 0 ? 1 : 0;
+    // Before the toolkit looks for the bus, which it does as it starts.
+    dunvari::SettleSessionBus();
     FontWarmUp fonts;
     Application app(qtArgc, argv);
     // Before the window measures its first text, so that the configuration is not read twice.

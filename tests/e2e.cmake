@@ -19,6 +19,7 @@ endfunction()
 
 dunvari_add_e2e(e2e_window TIMEOUT 120)
 dunvari_add_e2e(e2e_accessibility TIMEOUT 120)
+dunvari_add_e2e(e2e_session_bus TIMEOUT 120)
 dunvari_add_e2e(e2e_write_audit TIMEOUT 180)
 dunvari_add_e2e(e2e_settings_writes TIMEOUT 180)
 # A sanitizer build starts several times slower, so it is killed fewer times.
