@@ -16,6 +16,7 @@ private slots:
     void listsTheDrives();
     void eachTypeItsOwnPicture();
     void networkFolderWithoutALetterChoosesNoDrive();
+    void mountPointNotUtf8EnteredAsItIs();
     void choosingADriveMovesTheFolderList_data();
     void choosingADriveMovesTheFolderList();
     void failedChoiceKeepsTheNewEntry_data();
@@ -92,6 +93,30 @@ void DriveComboBoxTest::networkFolderWithoutALetterChoosesNoDrive()
     DriveComboBox drives(machine.system);
     QCOMPARE(drives.drive(), std::string());
     QCOMPARE(drives.currentIndex(), -1);
+}
+
+// Linux: the entry shows replacement characters; choosing it enters the mount point's own bytes.
+void DriveComboBoxTest::mountPointNotUtf8EnteredAsItIs()
+{
+    Machine machine(Rules::Linux);
+    const std::string mountPoint = "/mnt/d\xff\xc1\x81";
+    machine.system.AddMount(mountPoint, DriveType::Removable, mountPoint + " []");
+    machine.system.AddFile(mountPoint + "/on-disk.txt");
+    Browser browser(machine);
+    DriveComboBox &drives = browser.drives;
+    QCOMPARE(browser.files.fileName(), std::string());
+    const int row = 2;
+    QCOMPARE(drives.itemText(row), QStringLiteral("/mnt/d\uFFFD\uFFFD\uFFFD []"));
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    PickEntry(drives, row);
+    QCOMPARE(drives.drive(), mountPoint);
+    QCOMPARE(browser.folders.directory(), mountPoint);
+    QCOMPARE(Texts(browser.files.model()), QStringList({"on-disk.txt"}));
+    // Back from the folder list, the chooser finds the drive by its bytes.
+    browser.folders.setDirectory(machine.Bytes(""));
+    browser.folders.setDirectory(mountPoint);
+    QCOMPARE(drives.currentIndex(), row);
 }
 
 void DriveComboBoxTest::choosingADriveMovesTheFolderList_data()
