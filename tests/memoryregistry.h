@@ -1,31 +1,90 @@
 #pragma once
 
-// A registry in memory for the tests of what reads the settings.
+// A registry in memory for the tests of what reads the settings, folding names as the registry
+// of the system it stands for does; registry_contract_test holds it to the real ones' promises.
 
+#include "casefold.h"
 #include "registry.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+
+// Whose registry the tree stands for: Linux's registry file folds the ASCII letters of names
+// only, Windows' registry the letters of other scripts too.
+enum class RegistryRules
+{
+    Linux,
+    Windows,
+};
+
+#ifdef _WIN32
+inline constexpr RegistryRules kRunningRegistryRules = RegistryRules::Windows;
+#else
+inline constexpr RegistryRules kRunningRegistryRules = RegistryRules::Linux;
+#endif
 
 // A current user's tree in memory, which the test keeps a hand on to change values while the
 // program reads them.
 class MemoryRegistry final : public dunvari::Registry
 {
 public:
+    // Names in the order of their folded forms, so that names that differ only in case are one.
+    // It has no default, so that no map of the tree is made without the tree's rules.
+    class NameOrder
+    {
+    public:
+        using is_transparent = void;
+
+        explicit NameOrder(RegistryRules rules) : m_rules(rules) {}
+        bool operator()(std::string_view a, std::string_view b) const { return Fold(a) < Fold(b); }
+
+    private:
+        // Under Windows' rules the letters that the shared case folding knows: Latin, Greek and
+        // Cyrillic. Windows folds other scripts too (Armenian, full-width Latin), which no name
+        // of the program needs.
+        std::string Fold(std::string_view name) const
+        {
+            if (m_rules == RegistryRules::Windows)
+                return dunvari::FoldCase(name);
+            std::string folded(name);
+            for (char &c : folded) {
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            }
+            return folded;
+        }
+
+        RegistryRules m_rules;
+    };
+    using Values = std::map<std::string, dunvari::RegistryValue, NameOrder>;
+
     struct Tree
     {
+        explicit Tree(RegistryRules rules = kRunningRegistryRules)
+            : rules(rules), keys(NameOrder(rules))
+        {}
+
+        const RegistryRules rules;
         // Key path (no leading backslash) to its values by name.
-        std::map<std::string, std::map<std::string, dunvari::RegistryValue>> keys;
+        std::map<std::string, Values, NameOrder> keys;
         // Handles given out and not closed yet.
         int openHandles = 0;
         // A missing key cannot be created, as where the user may not.
         bool refuseCreate = false;
 
+        // The key, made empty when it is missing.
+        Values &Key(const std::string &key)
+        {
+            return keys.try_emplace(key, NameOrder(rules)).first->second;
+        }
+        // A value written over one whose name differs only in case keeps the name first given,
+        // as the system's registry does.
         void Set(const std::string &key, const std::string &name, std::uint32_t type,
                  std::string data)
         {
-            keys[key][name] = {type, std::move(data)};
+            Key(key).insert_or_assign(name, dunvari::RegistryValue{type, std::move(data)});
         }
     };
 
@@ -33,9 +92,9 @@ public:
 
     std::optional<dunvari::RegistryKey> CreateKey(std::string_view subKey) override
     {
-        if (m_tree->refuseCreate && !m_tree->keys.contains(std::string(subKey)))
+        if (m_tree->refuseCreate && !m_tree->keys.contains(subKey))
             return std::nullopt;
-        m_tree->keys[std::string(subKey)];
+        m_tree->Key(std::string(subKey));
         return Handle(std::string(subKey));
     }
     std::optional<dunvari::RegistryKey> OpenKey(dunvari::RegistryKey key) override
@@ -83,7 +142,7 @@ private:
         const auto values = m_tree->keys.find(open->second);
         if (values == m_tree->keys.end())
             return nullptr;
-        const auto value = values->second.find(std::string(name));
+        const auto value = values->second.find(name);
         return value == values->second.end() ? nullptr : &value->second;
     }
 

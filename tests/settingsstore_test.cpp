@@ -1,5 +1,5 @@
 // The settings store's rules: defaults, types, integer texts and values that change while read,
-// on a registry in memory.
+// on a registry in memory, which folds names as either system does.
 #include "settingsstore.h"
 
 #include "casename.h"
@@ -153,6 +153,47 @@ TEST_F(SettingsStoreTest, TextAfterAnEmbeddedNulIsIgnored)
     EXPECT_EQ(StoredAccuracy(store), 1);
 }
 
+// Every read finds the key afresh: gone, it gives the defaults; made again, its values.
+TEST_F(SettingsStoreTest, KeyRemovedAndCreatedAgainIsSeenWhileOpen)
+{
+    SetText("Speed", "9600");
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 9600);
+    tree->keys.erase(std::string(kSettingsKeyPath));
+    EXPECT_EQ(StoredSpeed(store), 28800);
+    SetText("Speed", "14400");
+    EXPECT_EQ(StoredSpeed(store), 14400);
+    SetText("Accuracy", "1");
+    EXPECT_EQ(StoredAccuracy(store), 1);
+}
+
+struct NameCase
+{
+    const char *name;
+    RegistryRules rules;
+    // What the filters stored as "Фильтры" read as "фИЛЬТРЫ".
+    const char *filters;
+};
+
+class NameTest : public ::testing::TestWithParam<NameCase>
+{};
+
+// How names fold is the registry's: the store hands them on as they are.
+TEST_P(NameTest, NamesAreFoldedByTheRegistry)
+{
+    const auto tree = std::make_shared<MemoryRegistry::Tree>(GetParam().rules);
+    tree->Set(std::string(kSettingsKeyPath), "SPEED", kRegSz, "14400\0"s);
+    tree->Set(std::string(kSettingsKeyPath), "Фильтры", kRegSz, "a|*.a\0"s);
+    SettingsStore store(std::make_unique<MemoryRegistry>(tree), kSettingsKey);
+    EXPECT_EQ(StoredSpeed(store), 14400);
+    EXPECT_EQ(store.ReadString("фИЛЬТРЫ", "d"), GetParam().filters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, NameTest,
+                         ::testing::Values(NameCase{"Linux", RegistryRules::Linux, "d"},
+                                           NameCase{"Windows", RegistryRules::Windows, "a|*.a"}),
+                         RowName());
+
 TEST_F(SettingsStoreTest, FiltersKeepTheirBlanksAndReferences)
 {
     SetText("Filters", "  \"%HOME%\" \\ |*.*  ");
@@ -238,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RaceCase{"ValueRemoved",
                  [](MemoryRegistry::Tree &tree) {
-                     tree.keys[std::string(kSettingsKeyPath)].erase("Speed");
+                     tree.keys.at(std::string(kSettingsKeyPath)).erase("Speed");
                  },
                  std::nullopt, "Failed to get data for 'Speed'"},
         RaceCase{"KeyRemoved", [](MemoryRegistry::Tree &tree) { tree.keys.clear(); }, std::nullopt,
