@@ -50,7 +50,11 @@ bool CreateFileAtomically(const std::filesystem::path &path, std::string_view by
 /// their writer's process id.
 void RemoveStaleTemporaries(const std::filesystem::path &path);
 
-/// A regular file as it was read.
+/// A file time as FileSnapshot keeps it, in nanoseconds.
+std::int64_t Nanoseconds(const timespec &t);
+
+/// A regular file as it was read: what tells whether to read it again, and whether it still is
+/// what was read.
 struct FileSnapshot
 {
     dev_t device = 0;
@@ -59,10 +63,22 @@ struct FileSnapshot
     std::int64_t modified = 0;
     /// The file's last bytes: all of them, or the end of a large file.
     std::string bytes;
-};
+    std::int64_t changed = 0;
 
-/// A file time as FileSnapshot keeps it, in nanoseconds.
-std::int64_t Nanoseconds(const timespec &t);
+    /// The file that info describes, without its bytes.
+    static FileSnapshot Of(const struct stat &info)
+    {
+        return {info.st_dev,  info.st_ino,
+                info.st_size, Nanoseconds(info.st_mtim),
+                {},           Nanoseconds(info.st_ctim)};
+    }
+    /// Whether other shows the same file, unchanged as far as its state tells.
+    bool SameState(const FileSnapshot &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified == other.modified && changed == other.changed;
+    }
+};
 
 /// What an append did.
 struct Appended

@@ -1,5 +1,6 @@
 #include "regfile.h"
 
+#include "hexnumber.h"
 #include "utf16.h"
 
 #include <algorithm>
@@ -32,17 +33,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Each byte of
@@ -93,132 +83,32 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
             if (comma != list.size() || pos == 0)
                 return std::nullopt;
         } else {
-            if (token.size() > 2)
+            const auto byte = token.size() <= 2 ? ParseHexNumber(token) : std::nullopt;
+            if (!byte)
                 return std::nullopt;
-            int byte = 0;
-            for (char c : token) {
-                const int d = HexDigit(c);
-                if (d < 0)
-                    return std::nullopt;
-                byte = byte * 16 + d;
-            }
-            out += static_cast<char>(byte);
+            out += static_cast<char>(*byte);
         }
         pos = comma + 1;
     }
     return out;
 }
 
-// The data after "=", a view into line: none when it cannot be parsed; deleted set for "-". A
-// text takes the line's own bytes, which it leaves undefined: a value of any size is kept once.
-std::optional<RegistryValue> ParseData(std::string &line, std::string_view data, bool version5,
-                                       bool &deleted)
-{
-    data = Trim(data);
-    deleted = false;
-    RegistryValue value;
-    if (data == "-") {
-        deleted = true;
-        return value;
-    }
-    if (data.starts_with('"')) {
-        // Each byte of the text is written over the line before the one it comes from.
-        char *const text = line.data();
-        std::size_t written = 0;
-        const auto rest = Unquote(data, [text, &written](char c) { text[written++] = c; });
-        if (!rest || !Trim(*rest).empty())
-            return std::nullopt;
-        value.type = kRegSz;
-        line.resize(written);
-        line += '\0';
-        value.data = std::move(line);
-        return value;
-    }
-    if (StartsWithFolded(data, "dword:")) {
-        const std::string_view digits = data.substr(6);
-        if (digits.empty() || digits.size() > 8)
-            return std::nullopt;
-        std::uint32_t n = 0;
-        for (char c : digits) {
-            const int d = HexDigit(c);
-            if (d < 0)
-                return std::nullopt;
-            n = n * 16 + static_cast<std::uint32_t>(d);
-        }
-        value.type = kRegDword;
-        for (int i = 0; i < 4; ++i)
-            value.data += static_cast<char>((n >> (8 * i)) & 0xFF);
-        return value;
-    }
-    if (!StartsWithFolded(data, "hex"))
-        return std::nullopt;
-    data.remove_prefix(3);
-    value.type = kRegBinary;
-    if (data.starts_with('(')) {
-        const std::size_t close = data.find(')');
-        if (close == std::string_view::npos || close == 1 || close > 9)
-            return std::nullopt;
-        std::uint32_t n = 0;
-        for (char c : data.substr(1, close - 1)) {
-            const int d = HexDigit(c);
-            if (d < 0)
-                return std::nullopt;
-            n = n * 16 + static_cast<std::uint32_t>(d);
-        }
-        value.type = n;
-        data.remove_prefix(close + 1);
-    }
-    if (!data.starts_with(':'))
-        return std::nullopt;
-    auto bytes = ParseHexBytes(data.substr(1));
-    if (!bytes)
-        return std::nullopt;
-    const bool utf16Text =
-        value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
-    value.data = version5 && utf16Text ? Utf8FromUtf16Le(*bytes) : std::move(*bytes);
-    return value;
-}
-
-// "HKEY_CURRENT_USER\a\b" -> "a\b" folded; none for other roots and malformed paths.
-std::optional<std::string> ParseKeyPath(std::string_view path)
-{
-    const std::size_t slash = path.find('\\');
-    if (FoldRegistryName(path.substr(0, slash)) != kRootName)
-        return std::nullopt;
-    if (slash == std::string_view::npos)
-        return std::string();
-    const std::string_view rest = path.substr(slash + 1);
-    if (rest.empty() || rest.front() == '\\' || rest.back() == '\\' ||
-        rest.find("\\\\") != std::string_view::npos)
-        return std::nullopt;
-    return FoldRegistryName(rest);
-}
-
-} // namespace
-
-std::string FoldRegistryName(std::string_view name)
-{
-    std::string out(name);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-// The reader's state: the bytes until their encoding is known, the line being read, and what
-// the lines said so far.
-class RegFileReader::Parser
+// One read of a registry file: the bytes until their encoding is known, the line being read,
+// and what the lines said so far. It lives for the read only; what a later read needs to go on
+// is left in the file's plain resume state.
+class Reader
 {
 public:
-    Parser() = default;
-    Parser(const std::set<std::string> &keys, std::uint64_t expectedSize);
+    Reader(const std::set<std::string> &keys, std::uint64_t expectedSize,
+           std::optional<RegFile> from);
 
     void Read(std::string_view bytes);
+    // Nothing more read can change what the file says, nor why it is no registry file.
+    bool Done() const
+    {
+        return m_at.stopped && (m_at.utf16 || m_at.firstRawLineDone || m_file.firstLineHasNul);
+    }
     RegFile Finish();
-    RegFile TakeFile();
-    bool FirstLineHasNul() const;
-    std::optional<std::string> SectionToAppend(std::string_view subKey) const;
 
 private:
     enum class LineKind
@@ -243,12 +133,10 @@ private:
         NoContinuation
     };
 
-    bool Keeps(std::string_view foldedPath) const;
-    bool Utf16() const;
     void DecideEncoding();
-    void Decode(std::string_view bytes);
-    void EndDecoding();
-    void Text(std::string_view text);
+    void Decode(std::string_view bytes, std::uint64_t offset);
+    void Segment(std::string_view text);
+    void NewLine(std::uint64_t end);
     void Piece(std::string_view piece);
     void AddToLine(std::string_view piece);
     void Summarize(std::string_view content);
@@ -257,37 +145,32 @@ private:
     void WholeLine(std::string &line);
     void HeaderLine(std::string_view line);
     void EndSection();
+    void AddParent(const std::string &key);
     void StoreValue(std::string_view name, std::string &line, std::string_view data);
     void EndValue();
 
-    bool m_all = true;
-    std::set<std::string, std::less<>> m_keys;
+    RegFile m_file;
     std::size_t m_longestKey = 0;
+    // The state between lines, as a read that goes on starts from it.
+    RegFileResume m_at;
+    // Effects of the lines after the last point a read can go on from are noted to be taken back.
+    bool m_finishing = false;
 
-    // The bytes: the first three until the encoding is known, then the decoding's own state.
-    std::uint64_t m_size = 0;
-    // The file's size as the reader was told it, and the count of bytes before the last read.
     std::uint64_t m_expectedSize = 0;
     std::uint64_t m_chunkStart = 0;
+    std::uint64_t m_offset = 0;
     std::string m_start;
     bool m_encodingKnown = false;
-    bool m_utf16 = false;
     Utf16Decoder m_decoder;
-    bool m_firstRawLineDone = false;
-    bool m_firstRawLineHasNul = false;
+    int m_oddByte = -1;
+    bool m_pendingHigh = false;
     std::string m_decoded;
-
-    // The text, for the section appended at its end.
     bool m_textEmpty = true;
     char m_lastChar = 0;
-    bool m_sawLf = false;
-    bool m_crBeforeFirstLf = false;
-    bool m_sawCr = false;
-    bool m_lastEndedLineBlank = true;
 
     // The line being read.
     std::size_t m_lineNumber = 0;
-    LineKind m_kind = LineKind::Whole;
+    LineKind m_kind = LineKind::Header;
     bool m_lineHasContent = false;
     std::string m_whole;
     std::string m_head;
@@ -300,116 +183,165 @@ private:
     ValueState m_valueState = ValueState::Start;
     std::string m_prefix;
 
-    // What the lines said so far.
-    bool m_stopped = false;
-    bool m_version5 = false;
-    std::optional<std::string> m_current;
-    bool m_continuing = false;
+    // A value of a kept key continued over lines.
     bool m_continuationKept = false;
     std::string m_valueName;
     std::string m_joined;
-    RegFile m_file;
 };
 
-RegFileReader::Parser::Parser(const std::set<std::string> &keys, std::uint64_t expectedSize)
-    : m_all(false), m_expectedSize(expectedSize), m_kind(LineKind::Header)
+Reader::Reader(const std::set<std::string> &keys, std::uint64_t expectedSize,
+               std::optional<RegFile> from)
+    : m_expectedSize(expectedSize)
 {
+    std::set<std::string, std::less<>> folded;
     for (const std::string &key : keys) {
         m_longestKey = std::max(m_longestKey, key.size());
-        m_keys.insert(FoldRegistryName(key));
+        folded.insert(FoldRegistryName(key));
     }
+    if (!from || from->read != folded || !CanReadOn(*from)) {
+        m_file.read = std::move(folded);
+        return;
+    }
+    m_file = std::move(*from);
+    m_at = std::exchange(m_file.resume, {});
+    if (m_at.undoValue) {
+        auto &values = m_file.keys[m_at.undoValue->key].values;
+        if (m_at.undoValue->before)
+            values.insert_or_assign(m_at.undoValue->name, std::move(*m_at.undoValue->before));
+        else
+            values.erase(m_at.undoValue->name);
+    }
+    if (m_at.undoKey)
+        m_file.keys.erase(*m_at.undoKey);
+    for (const std::string &parent : m_at.undoParents)
+        m_file.parents.erase(parent);
+    m_at.undoValue.reset();
+    m_at.undoKey.reset();
+    m_at.undoParents.clear();
+    m_file.resume = m_at;
+    m_offset = m_at.offset;
+    m_encodingKnown = true;
+    m_textEmpty = false;
+    m_lastChar = '\n';
+    m_lineNumber = 1;
+    m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
 }
 
-bool RegFileReader::Parser::Keeps(std::string_view foldedPath) const
+void Reader::Read(std::string_view bytes)
 {
-    return m_all || m_keys.contains(foldedPath);
-}
-
-bool RegFileReader::Parser::Utf16() const
-{
-    return m_encodingKnown ? m_utf16 : m_start.starts_with(kUtf16LeByteOrderMark);
-}
-
-void RegFileReader::Parser::Read(std::string_view bytes)
-{
-    m_chunkStart = m_size;
-    m_size += bytes.size();
-    if (!m_firstRawLineDone) {
+    m_chunkStart = m_offset;
+    if (!m_at.firstRawLineDone) {
         const std::size_t lf = bytes.find('\n');
-        m_firstRawLineHasNul =
-            m_firstRawLineHasNul || bytes.substr(0, lf).find('\0') != std::string_view::npos;
-        m_firstRawLineDone = lf != std::string_view::npos;
+        m_file.firstLineHasNul =
+            m_file.firstLineHasNul || bytes.substr(0, lf).find('\0') != std::string_view::npos;
+        m_at.firstRawLineDone = lf != std::string_view::npos;
     }
     if (!m_encodingKnown) {
         const std::size_t take = std::min(bytes.size(), kUtf8ByteOrderMark.size() - m_start.size());
         m_start.append(bytes.substr(0, take));
         bytes.remove_prefix(take);
+        m_offset += take;
         if (m_start.size() < kUtf8ByteOrderMark.size())
             return;
         DecideEncoding();
     }
-    Decode(bytes);
+    Decode(bytes, m_offset);
+    m_offset += bytes.size();
 }
 
-void RegFileReader::Parser::DecideEncoding()
+void Reader::DecideEncoding()
 {
     m_encodingKnown = true;
-    m_utf16 = m_start.starts_with(kUtf16LeByteOrderMark);
+    m_at.utf16 = m_start.starts_with(kUtf16LeByteOrderMark);
     std::string_view start = m_start;
-    if (m_utf16)
-        start.remove_prefix(kUtf16LeByteOrderMark.size());
+    std::size_t skip = 0;
+    if (m_at.utf16)
+        skip = kUtf16LeByteOrderMark.size();
     else if (start.starts_with(kUtf8ByteOrderMark))
-        start.remove_prefix(kUtf8ByteOrderMark.size());
-    Decode(start);
+        skip = kUtf8ByteOrderMark.size();
+    Decode(start.substr(skip), skip);
 }
 
-void RegFileReader::Parser::Decode(std::string_view bytes)
+// Lines are found in the bytes themselves, so that a read can go on from the byte after one.
+void Reader::Decode(std::string_view bytes, std::uint64_t offset)
 {
-    if (!m_utf16) {
-        Text(bytes);
+    if (m_at.stopped)
         return;
+    if (!m_at.utf16) {
+        for (;;) {
+            const std::size_t lf = bytes.find('\n');
+            Segment(bytes.substr(0, lf));
+            if (lf == std::string_view::npos || m_at.stopped)
+                return;
+            NewLine(offset + lf + 1);
+            bytes.remove_prefix(lf + 1);
+            offset += lf + 1;
+        }
     }
     m_decoded.clear();
     m_decoded.reserve(bytes.size() / 2 * 3 + 8);
-    m_decoder.Bytes(bytes, m_decoded);
-    Text(m_decoded);
-}
-
-// A trailing odd byte is dropped, as the whole conversion drops it.
-void RegFileReader::Parser::EndDecoding()
-{
-    if (!m_encodingKnown)
-        DecideEncoding();
+    std::size_t i = 0;
+    const auto unit = [this, &bytes, &i, offset](std::uint32_t u) {
+        if (u == '\n') {
+            if (m_pendingHigh)
+                m_decoder.Finish(m_decoded);
+            m_pendingHigh = false;
+            Segment(m_decoded);
+            m_decoded.clear();
+            NewLine(offset + i);
+        } else if (u < 0x80 && !m_pendingHigh) {
+            m_decoded += static_cast<char>(u);
+        } else {
+            m_decoder.Unit(u, m_decoded);
+            m_pendingHigh = u >= 0xD800 && u <= 0xDBFF;
+        }
+    };
+    if (m_oddByte >= 0 && !bytes.empty()) {
+        i = 1;
+        unit(static_cast<std::uint32_t>(m_oddByte) |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) << 8);
+        m_oddByte = -1;
+    }
+    for (; i + 1 < bytes.size() && !m_at.stopped;) {
+        const std::uint32_t u = static_cast<unsigned char>(bytes[i]) |
+                                static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]))
+                                    << 8;
+        i += 2;
+        unit(u);
+    }
+    if (i < bytes.size() && !m_at.stopped)
+        m_oddByte = static_cast<unsigned char>(bytes[i]);
+    Segment(m_decoded);
     m_decoded.clear();
-    m_decoder.Finish(m_decoded);
-    Text(m_decoded);
 }
 
-void RegFileReader::Parser::Text(std::string_view text)
+void Reader::Segment(std::string_view text)
 {
-    if (text.empty() || m_stopped)
+    if (text.empty() || m_at.stopped)
         return;
     m_textEmpty = false;
-    if (!m_sawLf) {
-        const std::size_t lf = text.find('\n');
-        m_sawCr = m_sawCr || text.substr(0, lf).find('\r') != std::string_view::npos;
-        if (lf != std::string_view::npos) {
-            m_sawLf = true;
-            m_crBeforeFirstLf = (lf > 0 ? text[lf - 1] : m_lastChar) == '\r';
-        }
-    }
+    if (!m_at.sawLf)
+        m_at.sawCr = m_at.sawCr || text.find('\r') != std::string_view::npos;
     m_lastChar = text.back();
-    for (;;) {
-        const std::size_t lf = text.find('\n');
-        Piece(text.substr(0, lf));
-        if (lf == std::string_view::npos)
-            return;
-        EndLine();
-        text.remove_prefix(lf + 1);
+    Piece(text);
+}
+
+void Reader::NewLine(std::uint64_t end)
+{
+    if (!m_at.sawLf) {
+        m_at.sawLf = true;
+        m_at.crBeforeFirstLf = !m_textEmpty && m_lastChar == '\r';
+    }
+    m_textEmpty = false;
+    m_lastChar = '\n';
+    EndLine();
+    if (!(m_at.continuing && m_continuationKept)) {
+        m_file.resume = m_at;
+        m_file.resume.offset = end;
     }
 }
 
-void RegFileReader::Parser::Piece(std::string_view piece)
+void Reader::Piece(std::string_view piece)
 {
     if (piece.empty())
         return;
@@ -424,7 +356,7 @@ void RegFileReader::Parser::Piece(std::string_view piece)
             if (c == '[')
                 m_kind = LineKind::Section;
             else if (c == '"' || c == '@')
-                m_kind = m_current ? LineKind::Whole : LineKind::Value;
+                m_kind = m_at.current ? LineKind::Whole : LineKind::Value;
             else
                 m_kind = LineKind::Ignored;
         }
@@ -448,14 +380,14 @@ void RegFileReader::Parser::Piece(std::string_view piece)
 // A string that grows copies what it holds each time it doubles, which for a long value line
 // costs twice its size at the peak. Told the file's size, a long line gets room for the rest of
 // the file at once, and is never copied: room that is never written costs no memory.
-void RegFileReader::Parser::AddToLine(std::string_view piece)
+void Reader::AddToLine(std::string_view piece)
 {
     const std::size_t needed = m_whole.size() + piece.size();
     if (needed > m_whole.capacity() && m_whole.size() >= kLongLine &&
         m_expectedSize > m_chunkStart) {
         std::uint64_t rest = m_expectedSize - m_chunkStart;
         // Two bytes of UTF-16 make at most three of UTF-8.
-        if (Utf16())
+        if (m_at.utf16)
             rest = rest / 2 * 3 + 3;
         try {
             m_whole.reserve(static_cast<std::size_t>(
@@ -467,13 +399,15 @@ void RegFileReader::Parser::AddToLine(std::string_view piece)
     m_whole.append(piece);
 }
 
-// Of a line that is not kept, what decides its meaning: its first bytes, its last non-blank
-// byte and the one before, and for a key's line whether "\\" occurs in it.
-void RegFileReader::Parser::Summarize(std::string_view content)
+// What decides a line's meaning, of every line but the values of a kept key: its first bytes,
+// its last non-blank byte and the one before, for a key's line whether "\\" occurs in it, and
+// for a value's line how it begins.
+void Reader::Summarize(std::string_view content)
 {
+    std::size_t cap = 0;
     if (m_kind == LineKind::Header || m_kind == LineKind::Section) {
-        const std::size_t cap = m_kind == LineKind::Header ? kHeader5.size() + 1
-                                                           : kSectionRoot.size() + m_longestKey + 2;
+        cap = m_kind == LineKind::Header ? kHeader5.size() + 1
+                                         : kSectionRoot.size() + m_longestKey + 2;
         if (m_head.size() < cap)
             m_head.append(content.substr(0, cap - m_head.size()));
     }
@@ -490,11 +424,14 @@ void RegFileReader::Parser::Summarize(std::string_view content)
     }
     m_length += content.size();
     m_previous = content.back();
+    // A first line that has more than the longest header holds is none, however long it goes on.
+    if (m_kind == LineKind::Header && m_contentLength > cap)
+        HeaderLine(m_head);
 }
 
 // How a value line of a key that is not kept begins, as far as it decides whether the next
 // lines continue it: its name, "=", and whether its data begins with "hex".
-void RegFileReader::Parser::RunValue(std::string_view content)
+void Reader::RunValue(std::string_view content)
 {
     for (const char c : content) {
         switch (m_valueState) {
@@ -535,9 +472,9 @@ void RegFileReader::Parser::RunValue(std::string_view content)
     }
 }
 
-void RegFileReader::Parser::EndLine()
+void Reader::EndLine()
 {
-    if (!m_stopped) {
+    if (!m_at.stopped) {
         switch (m_kind) {
         case LineKind::Whole:
             WholeLine(m_whole);
@@ -550,7 +487,7 @@ void RegFileReader::Parser::EndLine()
             break;
         case LineKind::Value:
             if (m_valueState == ValueState::Data && m_lastContent == '\\') {
-                m_continuing = true;
+                m_at.continuing = true;
                 m_continuationKept = false;
             }
             break;
@@ -563,7 +500,7 @@ void RegFileReader::Parser::EndLine()
             break;
         }
     }
-    m_lastEndedLineBlank = !m_lineHasContent;
+    m_at.lastEndedLineBlank = !m_lineHasContent;
     ++m_lineNumber;
     m_lineHasContent = false;
     // A long line's bytes are not kept for the next one.
@@ -579,27 +516,24 @@ void RegFileReader::Parser::EndLine()
     m_doubleBackslash = false;
     m_valueState = ValueState::Start;
     m_prefix.clear();
-    if (m_continuing)
+    if (m_at.continuing)
         m_kind = m_continuationKept ? LineKind::Whole : LineKind::Continuation;
     else
-        m_kind = m_all ? LineKind::Whole : LineKind::Undecided;
+        m_kind = LineKind::Undecided;
 }
 
-void RegFileReader::Parser::HeaderLine(std::string_view line)
+void Reader::HeaderLine(std::string_view line)
 {
-    m_version5 = line == kHeader5;
-    m_file.isRegistry = m_version5 || line == kHeader4;
-    m_stopped = !m_file.isRegistry;
+    m_at.version5 = line == kHeader5;
+    m_file.isRegistry = m_at.version5 || line == kHeader4;
+    m_at.stopped = !m_file.isRegistry;
 }
 
-void RegFileReader::Parser::WholeLine(std::string &bytes)
+// A value line of a kept key, or a line that continues one.
+void Reader::WholeLine(std::string &bytes)
 {
     std::string_view line = Trim(bytes);
-    if (m_lineNumber == 0) {
-        HeaderLine(line);
-        return;
-    }
-    if (m_continuing) {
+    if (m_at.continuing) {
         if (!line.empty() && line.back() == '\\') {
             m_joined.append(line.substr(0, line.size() - 1));
             return;
@@ -608,22 +542,6 @@ void RegFileReader::Parser::WholeLine(std::string &bytes)
         EndValue();
         return;
     }
-    if (line.empty() || line.front() == ';')
-        return;
-    if (line.front() == '[') {
-        m_current.reset();
-        if (line.back() != ']' || line.size() < 2)
-            return;
-        auto path = ParseKeyPath(line.substr(1, line.size() - 2));
-        if (path && Keeps(*path)) {
-            m_file.keys[*path];
-            m_current = std::move(*path);
-        }
-        return;
-    }
-    if (line.front() != '"' && line.front() != '@')
-        return;
-
     std::string name;
     std::string_view rest;
     if (line.front() == '@') {
@@ -640,7 +558,7 @@ void RegFileReader::Parser::WholeLine(std::string &bytes)
     rest = Trim(rest.substr(1));
     // Long hex runs continue on the next line after a trailing backslash.
     if (!rest.empty() && rest.back() == '\\' && StartsWithFolded(rest, "hex")) {
-        m_continuing = true;
+        m_at.continuing = true;
         m_continuationKept = true;
         m_valueName = std::move(name);
         m_joined.assign(rest.substr(0, rest.size() - 1));
@@ -651,9 +569,9 @@ void RegFileReader::Parser::WholeLine(std::string &bytes)
 
 // A key's line too long to keep is judged by its first bytes and its end: only a section below
 // a kept key matters, and it cannot be one of the kept keys themselves.
-void RegFileReader::Parser::EndSection()
+void Reader::EndSection()
 {
-    m_current.reset();
+    m_at.current.reset();
     if (m_lastContent != ']')
         return;
     if (m_contentLength <= m_head.size()) {
@@ -661,169 +579,207 @@ void RegFileReader::Parser::EndSection()
         const auto path = ParseKeyPath(line.substr(1, line.size() - 2));
         if (!path)
             return;
-        for (const std::string &key : m_keys) {
+        for (const std::string &key : m_file.read) {
             if (path->size() > key.size() && path->starts_with(key) && (*path)[key.size()] == '\\')
-                m_file.parents.insert(key);
+                AddParent(key);
         }
-        if (Keeps(*path)) {
-            m_file.keys[*path];
-            m_current = *path;
+        if (m_file.read.contains(*path)) {
+            if (m_file.keys.try_emplace(*path).second && m_finishing)
+                m_at.undoKey = *path;
+            m_at.current = *path;
         }
         return;
     }
     if (m_doubleBackslash || m_beforeLastContent == '\\')
         return;
-    for (const std::string &key : m_keys) {
+    for (const std::string &key : m_file.read) {
         const std::string prefix = std::string(kSectionRoot) + key + '\\';
         if (FoldRegistryName(std::string_view(m_head).substr(0, prefix.size())) == prefix)
-            m_file.parents.insert(key);
+            AddParent(key);
     }
 }
 
-void RegFileReader::Parser::StoreValue(std::string_view name, std::string &line,
-                                       std::string_view data)
+void Reader::AddParent(const std::string &key)
 {
-    if (!m_current)
-        return;
-    bool deleted = false;
-    auto value = ParseData(line, data, m_version5, deleted);
-    if (!value)
-        return;
-    auto &values = m_file.keys[*m_current].values;
-    if (deleted)
-        values.erase(FoldRegistryName(name));
-    else
-        values.insert_or_assign(FoldRegistryName(name), std::move(*value));
+    if (m_file.parents.insert(key).second && m_finishing)
+        m_at.undoParents.push_back(key);
 }
 
-void RegFileReader::Parser::EndValue()
+void Reader::StoreValue(std::string_view name, std::string &line, std::string_view data)
+{
+    if (!m_at.current)
+        return;
+    bool deleted = false;
+    auto value = ParseValueData(line, data, m_at.version5, deleted);
+    if (!value)
+        return;
+    auto &values = m_file.keys[*m_at.current].values;
+    std::string folded = FoldRegistryName(name);
+    const auto old = values.find(folded);
+    if (m_finishing) {
+        // The value shares its bytes: keeping the old one copies none.
+        m_at.undoValue = RegFileResume::Undo{
+            *m_at.current, folded,
+            old == values.end() ? std::nullopt : std::optional<RegistryValue>(old->second)};
+    }
+    if (deleted) {
+        if (old != values.end())
+            values.erase(old);
+    } else {
+        values.insert_or_assign(std::move(folded), std::move(*value));
+    }
+}
+
+void Reader::EndValue()
 {
     if (m_continuationKept)
         StoreValue(m_valueName, m_joined, m_joined);
-    m_continuing = false;
+    m_at.continuing = false;
     m_continuationKept = false;
     m_valueName.clear();
     m_joined.clear();
 }
 
-RegFile RegFileReader::Parser::Finish()
+RegFile Reader::Finish()
 {
-    EndDecoding();
+    if (!m_encodingKnown)
+        DecideEncoding();
+    // A trailing odd byte is dropped, as the whole conversion drops it.
+    if (m_pendingHigh && !m_at.stopped) {
+        m_decoded.clear();
+        m_decoder.Finish(m_decoded);
+        Segment(m_decoded);
+    }
+    m_file.utf16 = m_at.utf16;
+    m_file.firstLineHasNul = m_file.firstLineHasNul && !m_at.utf16;
+    m_file.size = m_offset;
+    m_file.lineEnd = (m_at.sawLf ? m_at.crBeforeFirstLf : m_at.sawCr) ? "\r\n" : "\n";
+    const bool endsWithLf = !m_textEmpty && m_lastChar == '\n';
+    m_file.beforeSection.clear();
+    if (!m_textEmpty && !endsWithLf)
+        m_file.beforeSection += m_file.lineEnd;
+    if (endsWithLf ? !m_at.lastEndedLineBlank : m_lineHasContent)
+        m_file.beforeSection += m_file.lineEnd;
+
     // The text's end ends its last line, and a value continued on it.
+    m_finishing = true;
     EndLine();
-    if (m_continuing && !m_stopped)
+    if (m_at.continuing && !m_at.stopped)
         EndValue();
+    if (m_file.resume.offset == 0 || m_at.stopped) {
+        m_file.resume = {};
+    } else {
+        // Whatever the last statement changed is taken back before a read that goes on.
+        m_file.resume.undoValue = std::move(m_at.undoValue);
+        m_file.resume.undoKey = std::move(m_at.undoKey);
+        m_file.resume.undoParents = std::move(m_at.undoParents);
+    }
     return std::move(m_file);
 }
 
-RegFile RegFileReader::Parser::TakeFile()
-{
-    // The values go out whole; a copy of the rest goes on reading.
-    std::vector<std::unordered_map<std::string, RegistryValue>> values;
-    values.reserve(m_file.keys.size());
-    for (auto &[path, key] : m_file.keys)
-        values.push_back(std::exchange(key.values, {}));
-    Parser rest(*this);
-    auto value = values.begin();
-    for (auto &[path, key] : m_file.keys)
-        key.values = std::move(*value++);
-    RegFile file = Finish();
-    *this = std::move(rest);
-    return file;
-}
+} // namespace
 
-bool RegFileReader::Parser::FirstLineHasNul() const
+std::optional<RegistryValue> ParseValueData(std::string &line, std::string_view data, bool version5,
+                                            bool &deleted)
 {
-    return !Utf16() && m_firstRawLineHasNul;
-}
-
-std::optional<std::string> RegFileReader::Parser::SectionToAppend(std::string_view subKey) const
-{
-    if (!Keeps(FoldRegistryName(subKey)))
+    data = Trim(data);
+    deleted = false;
+    RegistryValue value;
+    if (data == "-") {
+        deleted = true;
+        return value;
+    }
+    if (data.starts_with('"')) {
+        // Each byte of the text is written over the line before the one it comes from.
+        char *const text = line.data();
+        std::size_t written = 0;
+        const auto rest = Unquote(data, [text, &written](char c) { text[written++] = c; });
+        if (!rest || !Trim(*rest).empty())
+            return std::nullopt;
+        value.type = kRegSz;
+        line.resize(written);
+        line += '\0';
+        value.data = std::move(line);
+        return value;
+    }
+    if (StartsWithFolded(data, "dword:")) {
+        const std::string_view digits = data.substr(6);
+        const auto n = digits.size() <= 8 ? ParseHexNumber(digits) : std::nullopt;
+        if (!n)
+            return std::nullopt;
+        value.type = kRegDword;
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((*n >> (8 * i)) & 0xFF);
+        value.data = std::move(bytes);
+        return value;
+    }
+    if (!StartsWithFolded(data, "hex"))
         return std::nullopt;
-    // An odd byte count would put every appended character out of step.
-    if (Utf16() && m_size % 2 != 0)
+    data.remove_prefix(3);
+    value.type = kRegBinary;
+    if (data.starts_with('(')) {
+        const std::size_t close = data.find(')');
+        const auto type = close == std::string_view::npos || close > 9
+                              ? std::nullopt
+                              : ParseHexNumber(data.substr(1, close - 1));
+        if (!type)
+            return std::nullopt;
+        value.type = *type;
+        data.remove_prefix(close + 1);
+    }
+    if (!data.starts_with(':'))
         return std::nullopt;
-    Parser end(*this);
-    end.EndDecoding();
-
-    const std::string_view eol =
-        (end.m_sawLf ? end.m_crBeforeFirstLf : end.m_sawCr) ? "\r\n" : "\n";
-    const bool endsWithLf = !end.m_textEmpty && end.m_lastChar == '\n';
-    std::string suffix;
-    if (!end.m_textEmpty && !endsWithLf)
-        suffix += eol;
-    if (endsWithLf ? !end.m_lastEndedLineBlank : end.m_lineHasContent)
-        suffix += eol;
-    suffix += "[HKEY_CURRENT_USER\\";
-    suffix += subKey;
-    suffix += ']';
-    suffix += eol;
-
-    const RegFile before = end.Finish();
-    if (!before.isRegistry || HasKey(before, subKey))
+    auto bytes = ParseHexBytes(data.substr(1));
+    if (!bytes)
         return std::nullopt;
-    const std::string bytes = Utf16() ? Utf16LeFromUtf8(suffix) : suffix;
-    // The new section must be seen, and must not change anything the file said before.
-    Parser next(*this);
-    next.Read(bytes);
-    RegFile after = next.Finish();
-    if (!HasKey(after, subKey))
+    const bool utf16Text =
+        value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
+    value.data = version5 && utf16Text ? Utf8FromUtf16Le(*bytes) : std::move(*bytes);
+    return value;
+}
+
+std::optional<std::string> ParseKeyPath(std::string_view path)
+{
+    const std::size_t slash = path.find('\\');
+    if (FoldRegistryName(path.substr(0, slash)) != kRootName)
         return std::nullopt;
-    after.keys.erase(FoldRegistryName(subKey));
-    if (after.keys != before.keys || after.parents != before.parents)
+    if (slash == std::string_view::npos)
+        return std::string();
+    const std::string_view rest = path.substr(slash + 1);
+    if (rest.empty() || rest.front() == '\\' || rest.back() == '\\' ||
+        rest.find("\\\\") != std::string_view::npos)
         return std::nullopt;
-    return bytes;
+    return FoldRegistryName(rest);
 }
 
-RegFileReader::RegFileReader() : d(std::make_unique<Parser>()) {}
-
-RegFileReader::RegFileReader(const std::set<std::string> &keys, std::uint64_t expectedSize)
-    : d(std::make_unique<Parser>(keys, expectedSize))
-{}
-
-RegFileReader::RegFileReader(const RegFileReader &other) : d(std::make_unique<Parser>(*other.d)) {}
-
-RegFileReader &RegFileReader::operator=(const RegFileReader &other)
+RegFile ReadRegFile(const std::set<std::string> &keys, std::uint64_t expectedSize,
+                    const RegFileBytes &next, std::optional<RegFile> from)
 {
-    *d = *other.d;
-    return *this;
-}
-
-RegFileReader::RegFileReader(RegFileReader &&other) noexcept = default;
-RegFileReader &RegFileReader::operator=(RegFileReader &&other) noexcept = default;
-RegFileReader::~RegFileReader() = default;
-
-void RegFileReader::Read(std::string_view bytes)
-{
-    d->Read(bytes);
-}
-
-RegFile RegFileReader::Finish()
-{
-    return d->Finish();
-}
-
-RegFile RegFileReader::TakeFile()
-{
-    return d->TakeFile();
-}
-
-bool RegFileReader::FirstLineHasNul() const
-{
-    return d->FirstLineHasNul();
-}
-
-std::optional<std::string> RegFileReader::SectionToAppend(std::string_view subKey) const
-{
-    return d->SectionToAppend(subKey);
-}
-
-RegFile ParseRegFile(std::string_view bytes)
-{
-    RegFileReader reader;
-    reader.Read(bytes);
+    Reader reader(keys, expectedSize, std::move(from));
+    // Nothing after a first line that is no header can change what the file says.
+    while (!reader.Done()) {
+        const std::string_view bytes = next();
+        if (bytes.empty())
+            break;
+        reader.Read(bytes);
+    }
     return reader.Finish();
+}
+
+bool CanReadOn(const RegFile &file)
+{
+    return file.isRegistry && file.resume.offset > 0;
+}
+
+std::string FoldRegistryName(std::string_view name)
+{
+    std::string out(name);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 bool HasKey(const RegFile &file, std::string_view subKey)
@@ -856,14 +812,32 @@ std::string NewRegFile(std::string_view subKey)
     return text;
 }
 
-std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_view subKey)
+// The section goes after a blank line, which ends the last line and any value continued on it
+// as the end of the file does; so it changes nothing the file said, unless its name is no path
+// that reads back as itself, or it makes a key read the parent of a section it was not before.
+KeySection SectionFor(const RegFile &file, std::string_view subKey)
 {
-    RegFileReader reader;
-    reader.Read(bytes);
-    auto section = reader.SectionToAppend(subKey);
-    if (!section)
-        return std::nullopt;
-    return std::string(bytes) + *section;
+    const std::string folded = FoldRegistryName(subKey);
+    if (!file.isRegistry)
+        return {std::nullopt, "it is not a registry file"};
+    if (!file.read.contains(folded))
+        return {std::nullopt, "the key was not read"};
+    if (HasKey(file, subKey))
+        return {std::nullopt, "it has the key"};
+    // An odd byte count would put every appended character out of step.
+    if (file.utf16 && file.size % 2 != 0)
+        return {std::nullopt, "it ends in half a UTF-16 unit"};
+    const std::string path = "HKEY_CURRENT_USER\\" + std::string(subKey);
+    if (subKey.find('\n') != std::string_view::npos || ParseKeyPath(path) != folded ||
+        (file.utf16 && Utf8FromUtf16Le(Utf16LeFromUtf8(subKey)) != subKey))
+        return {std::nullopt, "the key's name reads back as another"};
+    for (const std::string &key : file.read) {
+        if (folded.size() > key.size() && folded.starts_with(key) && folded[key.size()] == '\\' &&
+            !file.parents.contains(key))
+            return {std::nullopt, "the section would make a key read the parent of another"};
+    }
+    const std::string section = file.beforeSection + "[" + path + "]" + file.lineEnd;
+    return {file.utf16 ? Utf16LeFromUtf8(section) : section, ""};
 }
 
 } // namespace dunvari

@@ -1,17 +1,18 @@
 #pragma once
 
-// A registry file (.reg) read and added to as bytes, without the file system.
+// A registry file (.reg) read for some keys and added to as bytes, without the file system.
 
 #include "registry.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace dunvari {
 
@@ -23,59 +24,78 @@ struct RegFileKey
     bool operator==(const RegFileKey &) const = default;
 };
 
-/// The current user's tree as a registry file (.reg, as registry editors export it) holds it.
+/// Where a read stopped: the state between two lines that a read of the same file, grown since,
+/// goes on from, and what the file's last statement after that point changed, to be taken back
+/// before it is read again in full.
+struct RegFileResume
+{
+    /// The byte a read that goes on starts at; 0 when it cannot go on.
+    std::uint64_t offset = 0;
+    bool utf16 = false;
+    bool version5 = false;
+    bool stopped = false;
+    bool sawLf = false;
+    bool crBeforeFirstLf = false;
+    bool sawCr = false;
+    bool firstRawLineDone = false;
+    bool lastEndedLineBlank = true;
+    /// An unkept value continues on the next line.
+    bool continuing = false;
+    /// The kept key whose section the lines are in.
+    std::optional<std::string> current;
+
+    /// A kept value that the last statement set or removed, and what it was before.
+    struct Undo
+    {
+        std::string key;
+        std::string name;
+        std::optional<RegistryValue> before;
+    };
+    std::optional<Undo> undoValue;
+    /// A kept key and the parents that the last statement added.
+    std::optional<std::string> undoKey;
+    std::vector<std::string> undoParents;
+};
+
+/// What one read of a registry file holds of the keys read, and how its text ends.
 struct RegFile
 {
     /// The first line is "Windows Registry Editor Version 5.00" or "REGEDIT4".
     bool isRegistry = false;
-    /// The keys that have a section, by case-folded path below HKEY_CURRENT_USER ("" is the root).
+    /// The first line holds a NUL byte in a file without the UTF-16LE byte-order mark.
+    bool firstLineHasNul = false;
+    /// The keys read (case-folded, below HKEY_CURRENT_USER, "" is the root).
+    std::set<std::string, std::less<>> read;
+    /// The keys read that have a section, with their values.
     std::map<std::string, RegFileKey, std::less<>> keys;
-    /// Keys of a reader that keeps some keys only, known as the parents of sections not kept.
+    /// Keys read that are the parents of sections of other keys.
     std::set<std::string, std::less<>> parents;
+    /// The count of bytes read.
+    std::uint64_t size = 0;
+    /// The line end the file uses, and the bytes that end its last line and leave a blank one
+    /// before a section added at its end, in UTF-8.
+    std::string lineEnd = "\n";
+    std::string beforeSection;
+    /// Whether the file is UTF-16LE.
+    bool utf16 = false;
+    RegFileResume resume;
 };
 
-/// Reads a registry file in one pass, its bytes given piece by piece, as ParseRegFile reads them
-/// whole. A reader of some keys keeps their sections only and, of every other line, no more
-/// than a few bytes, so a file of any size costs little more than those keys.
-class RegFileReader
-{
-public:
-    /// Keeps every key.
-    RegFileReader();
-    /// Keeps the keys named (below HKEY_CURRENT_USER, no leading backslash) only. Told the
-    /// size of the file, it gives a long line room for the rest of the file at once, so that a
-    /// long value costs its size once.
-    explicit RegFileReader(const std::set<std::string> &keys, std::uint64_t expectedSize = 0);
-    RegFileReader(const RegFileReader &other);
-    RegFileReader &operator=(const RegFileReader &other);
-    RegFileReader(RegFileReader &&other) noexcept;
-    RegFileReader &operator=(RegFileReader &&other) noexcept;
-    ~RegFileReader();
+/// The next bytes of a file, an empty view at its end.
+using RegFileBytes = std::function<std::string_view()>;
 
-    /// The next bytes of the file.
-    void Read(std::string_view bytes);
-    /// Ends the file: what it holds of the keys kept, as ParseRegFile gives it. Nothing more may
-    /// be read after.
-    RegFile Finish();
-    /// What the file read so far holds, as Finish gives it, while the reader stays where it was,
-    /// less the values it gives away: it can still read on and tell SectionToAppend, and no
-    /// value is copied.
-    RegFile TakeFile();
-    /// Whether the first line holds a NUL byte in a file without the UTF-16LE byte-order mark.
-    bool FirstLineHasNul() const;
-    /// The bytes that add an empty section for subKey, one of the keys kept, at the end of what
-    /// was read, in the file's own encoding and line endings; none when they are not a registry
-    /// file or the section cannot be added safely.
-    std::optional<std::string> SectionToAppend(std::string_view subKey) const;
+/// Reads a registry file in one pass, its bytes given piece by piece, keeping the keys named
+/// (below HKEY_CURRENT_USER, no leading backslash) only. Of every line outside them it keeps no
+/// more than a few bytes, and a line of theirs becomes its value without a copy, so a file of any
+/// size costs little more than those keys. Told the size of the file, it gives a long line room
+/// for the rest of the file at once, so that a long value costs its size once. Given an earlier
+/// read of the same keys in the same file that CanReadOn, next gives the bytes from
+/// from.resume.offset on and the read goes on from there.
+RegFile ReadRegFile(const std::set<std::string> &keys, std::uint64_t expectedSize,
+                    const RegFileBytes &next, std::optional<RegFile> from = std::nullopt);
 
-private:
-    class Parser;
-    std::unique_ptr<Parser> d;
-};
-
-/// Parses the bytes of a registry file, in UTF-16LE with a byte-order mark or in UTF-8 with or
-/// without one. Lines that cannot be parsed are skipped; any bytes at all give a result.
-RegFile ParseRegFile(std::string_view bytes);
+/// Whether a read can go on from where file's ended, the file having grown since.
+bool CanReadOn(const RegFile &file);
 
 /// Whether subKey (below HKEY_CURRENT_USER, no leading backslash) exists, as its own section or
 /// as the parent of one.
@@ -87,14 +107,28 @@ const RegistryValue *FindValue(const RegFile &file, std::string_view subKey, std
 /// A new registry file that holds subKey, empty.
 std::string NewRegFile(std::string_view subKey);
 
-/// The bytes of a registry file with an empty section for subKey added at its end, in the file's
-/// own encoding and line endings, every existing byte unchanged. None when bytes are not a
-/// registry file or the section cannot be added safely.
-std::optional<std::string> AppendKeySection(std::string_view bytes, std::string_view subKey);
+/// The bytes that add an empty section for subKey, one of the keys read, at the end of the file
+/// read, in its own encoding and line endings; or why there are none: it is not a registry file,
+/// it has the key, or the section would change what the file says.
+struct KeySection
+{
+    std::optional<std::string> bytes;
+    const char *whyNot = "";
+};
+KeySection SectionFor(const RegFile &file, std::string_view subKey);
 
 /// A key or value name as a registry file compares names: the ASCII letters in lower case, every
 /// other byte as it is, so names that differ in the case of other letters (Cyrillic, say) are two
 /// names, though the system's registry takes them for one.
 std::string FoldRegistryName(std::string_view name);
+
+/// "HKEY_CURRENT_USER\a\b" as "a\b" case-folded; none for other roots and malformed paths.
+std::optional<std::string> ParseKeyPath(std::string_view path);
+
+/// The data after "=" of a value line: none when it cannot be parsed, deleted set for "-". A text
+/// takes line's own bytes (data is a view into it), which it leaves undefined: a value of any
+/// size is kept once.
+std::optional<RegistryValue> ParseValueData(std::string &line, std::string_view data, bool version5,
+                                            bool &deleted);
 
 } // namespace dunvari

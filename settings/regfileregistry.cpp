@@ -1,5 +1,6 @@
 #include "regfileregistry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +43,39 @@ std::string WhatItIs(mode_t mode)
 // Enough of the file's end to see a change in place that its size and time do not show.
 constexpr std::size_t kTailBytes = 65536;
 
-// Only regular files are read: a FIFO or a device named by mistake must not block or never end.
-// Reads the whole file into reader, and keeps its last bytes in tail and their count in size;
-// why says what went wrong when the result is Failed.
-ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, struct stat &info,
-                    std::string &tail, std::uint64_t &size, std::string &why)
+std::string MiB(std::uint64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+// Whether the file that now is only grew since before was read: the same file, longer, its last
+// bytes as they were.
+bool OnlyGrew(int fd, const struct stat &now, const FileSnapshot &before)
+{
+    if (now.st_dev != before.device || now.st_ino != before.inode || now.st_size <= before.size ||
+        static_cast<std::uint64_t>(before.size) < before.bytes.size())
+        return false;
+    std::string bytes(before.bytes.size(), '\0');
+    const off_t from = before.size - static_cast<off_t>(bytes.size());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes == before.bytes;
+}
+
+// Only regular files are read: a FIFO or a device named by mistake must not block or never end,
+// and no more than kRegFileLimit bytes of any. Reads the file into tree for keys, on from where
+// the read of before ended when it only grew since, else whole; snapshot gets the file's state
+// and last bytes. why says what went wrong when the result is Failed.
+ReadResult ReadFile(const std::filesystem::path &path, const std::set<std::string> &keys,
+                    RegFile &tree, std::optional<FileSnapshot> &snapshot, std::string &why)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -55,38 +84,80 @@ ReadResult ReadFile(const std::filesystem::path &path, RegFileReader &reader, st
         why = WithError("cannot open it", errno);
         return ReadResult::Failed;
     }
+    struct stat info
+    {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         why = WhatItIs(info.st_mode);
         ::close(fd);
         return ReadResult::Failed;
     }
-    tail.clear();
-    size = 0;
+    if (static_cast<std::uint64_t>(info.st_size) > kRegFileLimit) {
+        why = "it is larger than " + MiB(kRegFileLimit);
+        ::close(fd);
+        return ReadResult::Failed;
+    }
+    std::optional<RegFile> from;
+    std::string tail;
+    std::uint64_t at = 0;
+    if (snapshot && CanReadOn(tree) && tree.size == static_cast<std::uint64_t>(snapshot->size) &&
+        OnlyGrew(fd, info, *snapshot)) {
+        at = tree.resume.offset;
+        const std::uint64_t tailStart = tree.size - snapshot->bytes.size();
+        if (at >= tailStart)
+            tail = snapshot->bytes.substr(0, at - tailStart);
+        from = std::move(tree);
+    }
+    tree = {};
+    snapshot.reset();
+
     // Left uncleared: a settings file is a few hundred bytes, and clearing the whole buffer
     // would touch all its pages on every start.
     constexpr std::size_t kBufferBytes = 65536;
     const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.get(), kBufferBytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = WithError("cannot read it", errno);
-            ::close(fd);
-            return ReadResult::Failed;
+    int error = 0;
+    bool tooLong = false;
+    const auto next = [&]() -> std::string_view {
+        for (;;) {
+            // One byte past the limit tells a file that reads on past it.
+            const std::size_t room = static_cast<std::size_t>(
+                std::min<std::uint64_t>(kBufferBytes, kRegFileLimit + 1 - at));
+            const ssize_t n = ::pread(fd, buffer.get(), room, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error = errno;
+            if (n <= 0)
+                return {};
+            at += static_cast<std::uint64_t>(n);
+            if (at > kRegFileLimit) {
+                tooLong = true;
+                return {};
+            }
+            const std::string_view bytes(buffer.get(), static_cast<std::size_t>(n));
+            tail.append(bytes);
+            if (tail.size() >= 2 * kTailBytes)
+                tail.erase(0, tail.size() - kTailBytes);
+            return bytes;
         }
-        if (n == 0)
-            break;
-        const std::string_view bytes(buffer.get(), static_cast<std::size_t>(n));
-        reader.Read(bytes);
-        size += bytes.size();
-        tail.append(bytes);
-        if (tail.size() >= 2 * kTailBytes)
-            tail.erase(0, tail.size() - kTailBytes);
-    }
+    };
+    RegFile read =
+        ReadRegFile(keys, static_cast<std::uint64_t>(info.st_size), next, std::move(from));
     ::close(fd);
+    if (error != 0) {
+        why = WithError("cannot read it", error);
+        return ReadResult::Failed;
+    }
+    if (tooLong) {
+        why = "it reads on past " + MiB(kRegFileLimit);
+        return ReadResult::Failed;
+    }
     if (tail.size() > kTailBytes)
         tail.erase(0, tail.size() - kTailBytes);
+    tree = std::move(read);
+    // The state before the read: a change while reading shows at the next refresh, and a file
+    // that changed size meanwhile is not added to.
+    snapshot = FileSnapshot::Of(info);
+    snapshot->bytes = std::move(tail);
     return ReadResult::Ok;
 }
 
@@ -150,51 +221,32 @@ void RegFileRegistry::Refresh()
         const int error = errno;
         m_identity.reset();
         m_tree = {};
-        m_read.reset();
         m_state = error == ENOENT ? State::Missing : State::Unreadable;
         m_problem = WithError("cannot reach it", error);
         return;
     }
-    const Identity now{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
-                       Nanoseconds(info.st_ctim)};
-    if (m_identity && *m_identity == now)
+    if (m_identity && m_identity->SameState(FileSnapshot::Of(info)))
         return;
 
-    m_tree = {};
-    m_identity.reset();
-    m_read.reset();
-    RegFileReader reader(m_keys, static_cast<std::uint64_t>(info.st_size));
-    std::string tail;
-    std::uint64_t size = 0;
-    switch (ReadFile(m_file, reader, info, tail, size, m_problem)) {
+    switch (ReadFile(m_file, m_keys, m_tree, m_identity, m_problem)) {
     case ReadResult::Missing:
         m_state = State::Missing;
         return;
     case ReadResult::Failed:
         m_state = State::Unreadable;
+        m_tree = {};
+        m_identity.reset();
         return;
     case ReadResult::Ok:
         break;
     }
-    // The identity of what was read; a change while reading shows at the next refresh, and a
-    // file that changed size meanwhile is not added to.
-    m_identity = Identity{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
-                          Nanoseconds(info.st_ctim)};
-    const bool firstLineHasNul = reader.FirstLineHasNul();
-    RegFile tree = reader.TakeFile();
-    if (size == static_cast<std::uint64_t>(info.st_size)) {
-        m_read =
-            ReadState{std::move(reader), FileSnapshot{info.st_dev, info.st_ino, info.st_size,
-                                                      Nanoseconds(info.st_mtim), std::move(tail)}};
-    }
-    if (size == 0) {
+    if (m_tree.size == 0) {
         m_state = State::Missing;
         return;
     }
-    m_tree = std::move(tree);
     m_state = m_tree.isRegistry ? State::Registry : State::NotRegistry;
     if (m_state == State::NotRegistry)
-        m_problem = WhyNotRegistry(firstLineHasNul);
+        m_problem = WhyNotRegistry(m_tree.firstLineHasNul);
 }
 
 void RegFileRegistry::ReportUnusable()
@@ -239,49 +291,26 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
         return CreateFolders(target.parent_path()) &&
                CreateFileAtomically(target, NewRegFile(subKey), 0600, *m_steps);
     }
-    if (!m_read || !m_steps->MayWrite(target))
+    // Only the file as it was read whole is added to.
+    if (m_tree.size != static_cast<std::uint64_t>(m_identity->size) || !m_steps->MayWrite(target))
         return false;
     std::string section;
-    if (m_read->snapshot.size == 0) {
+    if (m_identity->size == 0) {
         section = NewRegFile(subKey);
-    } else if (auto added = m_read->reader.SectionToAppend(subKey)) {
-        section = std::move(*added);
+    } else if (auto added = SectionFor(m_tree, subKey); added.bytes) {
+        section = std::move(*added.bytes);
     } else {
         return false;
     }
     // Another program may hold the file open (a shell redirection, a copy in progress, an
     // editor that writes in place): a new file renamed over it would take its later writes
     // away, and cut hard links and extended attributes off. So an existing file is only added
-    // to, and only while it still is what was read.
-    const Appended appended = AppendToFile(target, m_read->snapshot, section, *m_steps);
+    // to, and only while it still is what was read. The next read goes on from where this one
+    // ended, over the section and whatever another writer added after it.
+    const Appended appended = AppendToFile(target, *m_identity, section, *m_steps);
     if (appended.noLease != 0)
         ReportNoLease(appended.noLease);
-    if (!appended.done)
-        return false;
-    const struct stat &written = appended.state;
-    // The file now is what was read and the section, unless another writer came in between:
-    // then it is read again.
-    FileSnapshot &snapshot = m_read->snapshot;
-    if (written.st_dev != snapshot.device || written.st_ino != snapshot.inode ||
-        written.st_size != snapshot.size + static_cast<off_t>(section.size())) {
-        m_identity.reset();
-        m_read.reset();
-        return true;
-    }
-    m_read->reader.Read(section);
-    snapshot.size = written.st_size;
-    snapshot.modified = Nanoseconds(written.st_mtim);
-    snapshot.bytes += section;
-    if (snapshot.bytes.size() > kTailBytes)
-        snapshot.bytes.erase(0, snapshot.bytes.size() - kTailBytes);
-    m_identity = Identity{written.st_dev, written.st_ino, written.st_size,
-                          Nanoseconds(written.st_mtim), Nanoseconds(written.st_ctim)};
-    // The section was added only where it changes nothing that the file said before, and a new
-    // file is the key alone: the file now says what it did, and has the key.
-    m_tree.isRegistry = true;
-    m_tree.keys.try_emplace(FoldRegistryName(subKey));
-    m_state = State::Registry;
-    return true;
+    return appended.done;
 }
 
 const std::string *RegFileRegistry::KeyPath(RegistryKey key) const
@@ -305,8 +334,10 @@ std::optional<RegistryKey> RegFileRegistry::CreateKey(std::string_view subKey)
     if (!m_file.empty())
         RemoveStaleTemporaries(m_file);
     // A key not asked for before was not kept: the file is read again.
-    if (m_keys.insert(FoldRegistryName(subKey)).second)
+    if (m_keys.insert(FoldRegistryName(subKey)).second) {
         m_identity.reset();
+        m_tree = {};
+    }
     Refresh();
     if (m_state == State::Registry && HasKey(m_tree, subKey))
         return NewHandle(FoldRegistryName(subKey));

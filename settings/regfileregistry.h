@@ -6,6 +6,7 @@
 #include "regfile.h"
 #include "registry.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,13 +17,14 @@
 namespace dunvari {
 
 /// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
-/// Reads need only read access to the file, read once in one pass each time it changes, keeping
-/// the keys asked for only; only creating a missing key writes: a new file atomically, an
-/// existing one by appending the key's section, and only where a write lease proves that no
-/// other program has the file open. A relative file name is taken against the working folder at
-/// construction. A file that cannot be used, or that is read but cannot be added to for want of
-/// a lease, is named once on standard error, with the reason, when the key is created; temporary
-/// files that earlier writes left beside it are removed then.
+/// Reads need only read access to the file, read in one pass each time it changes, keeping the
+/// keys asked for only, and read on from where the last read ended when it only grew; a file
+/// larger than kRegFileLimit, or that reads on past it, is not used; only creating a missing key
+/// writes: a new file atomically, an existing one by appending the key's section, and only where a
+/// write lease proves that no other program has the file open. A relative file name is taken
+/// against the working folder at construction. A file that cannot be used, or that is read but
+/// cannot be added to for want of a lease, is named once on standard error, with the reason, when
+/// the key is created; temporary files that earlier writes left beside it are removed then.
 class RegFileRegistry : public Registry
 {
 public:
@@ -46,23 +48,6 @@ private:
         NotRegistry,
         Registry
     };
-    struct Identity
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = -1;
-        std::int64_t modified = 0;
-        std::int64_t changed = 0;
-
-        bool operator==(const Identity &) const = default;
-    };
-
-    // What a read of the file leaves for adding a key's section at its end.
-    struct ReadState
-    {
-        RegFileReader reader;
-        FileSnapshot snapshot;
-    };
 
     void Refresh();
     void ReportUnusable();
@@ -75,17 +60,21 @@ private:
     std::filesystem::path m_file;
     std::unique_ptr<const WriteSteps> m_steps;
     State m_state = State::Missing;
-    std::optional<Identity> m_identity;
+    /// The file as it was last read; none when it was not.
+    std::optional<FileSnapshot> m_identity;
     /// Why the file cannot be used, in the Unreadable and NotRegistry states.
     std::string m_problem;
     bool m_reported = false;
-    /// The keys asked for; the file's other keys are not kept.
+    /// The keys asked for, case-folded; the file's other keys are not kept.
     std::set<std::string> m_keys;
+    /// What the last read found, and where a read of the file grown since goes on.
     RegFile m_tree;
-    std::optional<ReadState> m_read;
     std::unordered_map<RegistryKey, std::string> m_handles;
     RegistryKey m_nextHandle = 1;
 };
+
+/// The most bytes of a settings file read: a whole exported registry fits.
+inline constexpr std::uint64_t kRegFileLimit = std::uint64_t{512} << 20;
 
 /// Where the current user's registry file lives: $DUNVARI_REGISTRY when set, else
 /// dunvari/registry.reg in $XDG_CONFIG_HOME (default ~/.config).

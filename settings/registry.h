@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dunvari {
 
@@ -32,11 +33,36 @@ struct RegistryValueInfo
     std::uint32_t size = 0;
 };
 
+/// A value's data, its bytes shared by every copy: a value handed on copies none of them.
+class RegistryData
+{
+public:
+    RegistryData() = default;
+    RegistryData(std::string bytes) : m_bytes(std::make_shared<const std::string>(std::move(bytes)))
+    {}
+    RegistryData(const char *bytes) : RegistryData(std::string(bytes)) {}
+
+    const std::string &bytes() const
+    {
+        static const std::string none;
+        return m_bytes ? *m_bytes : none;
+    }
+    operator const std::string &() const { return bytes(); }
+    operator std::string_view() const { return bytes(); }
+    std::size_t size() const { return bytes().size(); }
+    bool empty() const { return bytes().empty(); }
+
+    bool operator==(const RegistryData &other) const { return bytes() == other.bytes(); }
+
+private:
+    std::shared_ptr<const std::string> m_bytes;
+};
+
 /// A value's type and data as read.
 struct RegistryValue
 {
     std::uint32_t type = kRegNone;
-    std::string data;
+    RegistryData data;
 
     bool operator==(const RegistryValue &) const = default;
 };

@@ -1,5 +1,6 @@
 #include "settingsstore.h"
 
+#include "hexnumber.h"
 #include "preferences.h"
 #include "registry.h"
 
@@ -40,11 +41,12 @@ struct SettingsStore::Private
     std::unique_ptr<Registry> registry;
     std::optional<RegistryKey> key;
 
-    // The text of value name; none when the value is absent or the key cannot be read.
-    std::optional<std::string> ReadText(std::string_view name);
+    // The text of value name, up to its first NUL, in the registry's own bytes; none when the
+    // value is absent or the key cannot be read.
+    std::optional<RegistryValue> ReadText(std::string_view name);
 };
 
-std::optional<std::string> SettingsStore::Private::ReadText(std::string_view name)
+std::optional<RegistryValue> SettingsStore::Private::ReadText(std::string_view name)
 {
     // Without the settings key every read yields its default: the top of the user's tree holds
     // unrelated values that may share our names.
@@ -61,16 +63,13 @@ std::optional<std::string> SettingsStore::Private::ReadText(std::string_view nam
         return std::nullopt;
     const auto info = registry->QueryValue(*handle, name);
     if (!info || info->size == 0)
-        return std::string();
+        return RegistryValue{kRegSz, ""};
     auto value = registry->ReadValue(*handle, name, info->size);
     if (!value)
         throw RegistryError(Message("Failed to get data for '%s'", name));
     if (value->type != kRegSz && value->type != kRegExpandSz)
         throw RegistryError(Message("Invalid data type for '%s'", name));
-    // The data read is the text handed on, not copied again.
-    std::string text = std::move(value->data);
-    text.resize(UpToNul(text).size());
-    return text;
+    return value;
 }
 
 SettingsStore::SettingsStore(std::string_view keyPath) : SettingsStore(UserRegistry(), keyPath) {}
@@ -93,8 +92,9 @@ SettingsStore::~SettingsStore()
 
 std::string SettingsStore::ReadString(std::string_view name, std::string_view defaultText)
 {
-    auto text = d->ReadText(name);
-    return text ? std::move(*text) : std::string(defaultText);
+    // The one copy of the text, which the caller keeps.
+    const auto text = d->ReadText(name);
+    return std::string(text ? UpToNul(text->data) : defaultText);
 }
 
 std::int32_t SettingsStore::ReadInteger(std::string_view name, std::int32_t defaultValue)
@@ -102,7 +102,7 @@ std::int32_t SettingsStore::ReadInteger(std::string_view name, std::int32_t defa
     const auto text = d->ReadText(name);
     if (!text)
         return defaultValue;
-    return ParseIntegerText(*text).value_or(defaultValue);
+    return ParseIntegerText(text->data).value_or(defaultValue);
 }
 
 std::int32_t StoredSpeed(SettingsStore &store)
@@ -142,23 +142,10 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text)
     else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         prefix = 2;
     if (prefix > 0) {
-        const std::string_view digits = text.substr(prefix);
-        if (digits.empty())
+        const auto value = ParseHexNumber(text.substr(prefix));
+        if (!value)
             return std::nullopt;
-        std::uint32_t value = 0;
-        for (char c : digits) {
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0 || value > 0x0FFFFFFFu)
-                return std::nullopt;
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-        }
-        return static_cast<std::int32_t>(value);
+        return static_cast<std::int32_t>(*value);
     }
 
     bool negative = false;

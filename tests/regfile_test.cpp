@@ -1,5 +1,8 @@
-// The registry file's reading, whole and a key alone in pieces, and the sections it adds.
+// The registry file's reading of a key alone, in pieces and on from an earlier read, held to a
+// reading of the whole file, and the sections it adds.
 #include "regfile.h"
+
+#include "fuzz/regfileoracle.h"
 
 #include "casename.h"
 #include "filebytes.h"
@@ -21,11 +24,40 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
+// The keys of bytes, read as the settings file is: in pieces, told its size.
+RegFile ReadKeys(std::string_view bytes, const std::set<std::string> &keys,
+                 std::size_t piece = 65536, std::optional<RegFile> from = std::nullopt)
+{
+    std::size_t at = from ? static_cast<std::size_t>(from->resume.offset) : 0;
+    return ReadRegFile(
+        keys, bytes.size(),
+        [&]() {
+            const std::string_view next = bytes.substr(std::min(at, bytes.size()), piece);
+            at += next.size();
+            return next;
+        },
+        std::move(from));
+}
+
+RegFile ReadKey(std::string_view bytes, std::size_t piece = 65536,
+                std::optional<RegFile> from = std::nullopt)
+{
+    return ReadKeys(bytes, {std::string(kSettingsKeyPath)}, piece, std::move(from));
+}
+
+// The bytes with the settings key's section added as the settings file gets it; none when the
+// reader adds none.
+std::optional<std::string> WithKeyAdded(const std::string &bytes)
+{
+    const auto section = SectionFor(ReadKey(bytes), kSettingsKeyPath).bytes;
+    return section ? std::optional(bytes + *section) : std::nullopt;
+}
+
 // The value Speed of the settings key in a version 5.00 file whose key section holds lines.
 std::optional<RegistryValue> SpeedIn(const std::string &lines)
 {
-    const RegFile file = ParseRegFile("Windows Registry Editor Version 5.00\r\n\r\n" +
-                                      kSettingsSection + "\r\n" + lines);
+    const RegFile file =
+        ReadKey("Windows Registry Editor Version 5.00\r\n\r\n" + kSettingsSection + "\r\n" + lines);
     const RegistryValue *value = FindValue(file, kSettingsKeyPath, "Speed");
     return value ? std::optional(*value) : std::nullopt;
 }
@@ -107,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegFile, DefaultValueHasTheEmptyName)
 {
-    const RegFile file = ParseRegFile("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n@=\"x\"\n");
+    const RegFile file = ReadKeys("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n@=\"x\"\n", {"a"});
     const RegistryValue *value = FindValue(file, "a", "");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->data, "x\0"s);
@@ -115,7 +147,8 @@ TEST(RegFile, DefaultValueHasTheEmptyName)
 
 TEST(RegFile, Regedit4KeepsHexTextBytes)
 {
-    const RegFile file = ParseRegFile("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"T\"=hex(2):c0,e1,00\n");
+    const RegFile file =
+        ReadKeys("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"T\"=hex(2):c0,e1,00\n", {"a"});
     const RegistryValue *value = FindValue(file, "A", "t");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->data, "\xc0\xe1\0"s);
@@ -123,8 +156,10 @@ TEST(RegFile, Regedit4KeepsHexTextBytes)
 
 TEST(RegFile, SectionsImplyTheirParents)
 {
-    const RegFile file = ParseRegFile("REGEDIT4\n[HKEY_CURRENT_USER\\A\\B\\C]\n[HKEY_CURRENT_USER\\"
-                                      "AB]\n[HKEY_CURRENT_USER\\A\\\\D]\n");
+    const RegFile file =
+        ReadKeys("REGEDIT4\n[HKEY_CURRENT_USER\\A\\B\\C]\n[HKEY_CURRENT_USER\\"
+                 "AB]\n[HKEY_CURRENT_USER\\A\\\\D]\n",
+                 {"A", "a\\b", "A\\B\\C", "AB", "A\\B\\C\\D", "A\\B\\", "A\\D", "B"});
     EXPECT_TRUE(HasKey(file, "A"));
     EXPECT_TRUE(HasKey(file, "a\\b"));
     EXPECT_TRUE(HasKey(file, "A\\B\\C"));
@@ -146,7 +181,7 @@ class HeaderTest : public ::testing::TestWithParam<HeaderCase>
 
 TEST_P(HeaderTest, FirstLineDecides)
 {
-    EXPECT_EQ(ParseRegFile(GetParam().bytes).isRegistry, GetParam().isRegistry);
+    EXPECT_EQ(ReadKey(GetParam().bytes).isRegistry, GetParam().isRegistry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,10 +208,10 @@ class AppendTest : public ::testing::TestWithParam<AppendCase>
 
 TEST_P(AppendTest, AddsTheSectionAndKeepsEveryByte)
 {
-    const auto after = AppendKeySection(GetParam().before, kSettingsKeyPath);
+    const auto after = WithKeyAdded(GetParam().before);
     ASSERT_TRUE(after);
     EXPECT_EQ(*after, GetParam().before + GetParam().added);
-    EXPECT_TRUE(HasKey(ParseRegFile(*after), kSettingsKeyPath));
+    EXPECT_TRUE(HasKey(ReadKey(*after), kSettingsKeyPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,12 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RegFile, AppendRefusesWhatItCannotAddSafely)
 {
-    EXPECT_FALSE(AppendKeySection("not a registry file\n", kSettingsKeyPath));
-    EXPECT_FALSE(AppendKeySection("", kSettingsKeyPath));
+    EXPECT_FALSE(WithKeyAdded("not a registry file\n"));
+    EXPECT_FALSE(WithKeyAdded(""));
     // Already there.
-    EXPECT_FALSE(AppendKeySection("REGEDIT4\n" + kSettingsSection + "\n", kSettingsKeyPath));
+    EXPECT_FALSE(WithKeyAdded("REGEDIT4\n" + kSettingsSection + "\n"));
     // A truncated UTF-16 file: an appended section would be out of step by one byte.
-    EXPECT_FALSE(AppendKeySection(ToUtf16Le("REGEDIT4\r\n") + "\x0a", kSettingsKeyPath));
+    EXPECT_FALSE(WithKeyAdded(ToUtf16Le("REGEDIT4\r\n") + "\x0a"));
 }
 
 TEST(RegFile, NewFileHoldsTheHeaderAndTheKey)
@@ -225,11 +260,11 @@ TEST(RegFile, SurvivesAnyBytes)
         const int length = 1 + static_cast<int>(random() % 4000);
         for (int i = 0; i < length; ++i)
             bytes += static_cast<char>(byte(random));
-        const RegFile file = ParseRegFile(bytes);
+        const RegFile file = ReadKey(bytes, 1 + round % 7);
         HasKey(file, kSettingsKeyPath);
-        if (auto appended = AppendKeySection(bytes, kSettingsKeyPath)) {
+        if (auto appended = WithKeyAdded(bytes)) {
             EXPECT_EQ(appended->substr(0, bytes.size()), bytes);
-            EXPECT_TRUE(HasKey(ParseRegFile(*appended), kSettingsKeyPath));
+            EXPECT_TRUE(HasKey(ReadKey(*appended), kSettingsKeyPath));
         }
     }
 }
@@ -243,11 +278,11 @@ TEST(RegFile, LongLinesAndDeepPathsStayLinear)
     for (int i = 0; i < 300000; ++i)
         text += "01,\\\n  ";
     text += "02\n";
-    const RegFile file = ParseRegFile(text);
+    const RegFile file = ReadKeys(text, {"k\\k\\k"});
     EXPECT_TRUE(HasKey(file, "k\\k\\k"));
-    const auto appended = AppendKeySection(text, kSettingsKeyPath);
+    const auto appended = WithKeyAdded(text);
     ASSERT_TRUE(appended);
-    EXPECT_TRUE(HasKey(ParseRegFile(*appended), kSettingsKeyPath));
+    EXPECT_TRUE(HasKey(ReadKey(*appended), kSettingsKeyPath));
 }
 
 // What a reader learns of the settings key: whether the file is a registry file, whether the key
@@ -281,22 +316,32 @@ KeyReading OfWholeFile(std::string_view bytes)
     return reading;
 }
 
-// As the settings file is read: told its size, and the file taken before the section to append
-// is asked for, from the reader that goes on without the values.
-KeyReading OfKeyAlone(std::string_view bytes, std::size_t piece)
+KeyReading Reading(const RegFile &file)
 {
-    RegFileReader reader(std::set<std::string>{std::string(kSettingsKeyPath)}, bytes.size());
-    for (std::size_t at = 0; at < bytes.size(); at += piece)
-        reader.Read(bytes.substr(at, piece));
     KeyReading reading;
-    const RegFile file = reader.TakeFile();
-    reading.appended = reader.SectionToAppend(kSettingsKeyPath);
+    reading.appended = SectionFor(file, kSettingsKeyPath).bytes;
     reading.isRegistry = file.isRegistry;
     reading.hasKey = HasKey(file, kSettingsKeyPath);
     if (const auto it = file.keys.find(FoldRegistryName(kSettingsKeyPath)); it != file.keys.end())
         reading.key = it->second;
     EXPECT_LE(file.keys.size(), 1u);
     return reading;
+}
+
+// As the settings file is read: in pieces, told its size.
+KeyReading OfKeyAlone(std::string_view bytes, std::size_t piece)
+{
+    return Reading(ReadKey(bytes, piece));
+}
+
+// As a file that grew is read: its first count bytes, then on from where that read ended.
+KeyReading ReadOn(std::string_view bytes, std::size_t count)
+{
+    RegFile first = ReadKey(bytes.substr(0, count), 7);
+    if (!CanReadOn(first))
+        return Reading(ReadKey(bytes, 7));
+    EXPECT_LE(first.resume.offset, count);
+    return Reading(ReadKey(bytes, 7, std::move(first)));
 }
 
 // Reading the settings key alone, in pieces of any size, learns what reading the whole file
@@ -310,6 +355,14 @@ KeyReading OfKeyAlone(std::string_view bytes, std::size_t piece)
         if (!(alone == whole)) {
             return ::testing::AssertionFailure()
                    << "in pieces of " << piece << ": " << ::testing::PrintToString(alone)
+                   << "\n  whole file: " << ::testing::PrintToString(whole);
+        }
+    }
+    for (std::size_t count = 0; count < bytes.size(); count += 1 + bytes.size() / 40) {
+        const KeyReading on = ReadOn(bytes, count);
+        if (!(on == whole)) {
+            return ::testing::AssertionFailure()
+                   << "read on after " << count << ": " << ::testing::PrintToString(on)
                    << "\n  whole file: " << ::testing::PrintToString(whole);
         }
     }
@@ -435,10 +488,7 @@ TEST_P(Utf16FileTest, ValueReadsAsUtf8)
         ToUtf16Le(kFive + kOurs) + GetParam().line + Utf16("\r\n\"Next\"=\"1\"\r\n");
     for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{2}, std::size_t{3},
                                     std::size_t{4}, std::size_t{7}}) {
-        RegFileReader reader;
-        for (std::size_t at = 0; at < bytes.size(); at += piece)
-            reader.Read(std::string_view(bytes).substr(at, piece));
-        const RegFile file = reader.Finish();
+        const RegFile file = ReadKey(bytes, piece);
         const RegistryValue *value = FindValue(file, kSettingsKeyPath, GetParam().valueName);
         ASSERT_NE(value, nullptr) << "pieces of " << piece;
         EXPECT_EQ(*value, GetParam().value) << "pieces of " << piece;

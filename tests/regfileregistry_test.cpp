@@ -581,6 +581,26 @@ INSTANTIATE_TEST_SUITE_P(
                          return f / "blocker" / "registry.reg";
                      },
                      "cannot reach it (Not a directory)"},
+        UnusableCase{"LargerThanTheLimit",
+                     [](auto &f) {
+                         // Sparse: it takes no room on the disk.
+                         WithBytes(f, "REGEDIT4\n");
+                         std::filesystem::resize_file(f / "registry.reg", (512 << 20) + 1);
+                         return f / "registry.reg";
+                     },
+                     "it is larger than 512 MiB"},
+        UnusableCase{"SparseOfEightTebibytes",
+                     [](auto &f) {
+                         WithBytes(f, "REGEDIT4\n");
+                         std::error_code ec;
+                         std::filesystem::resize_file(f / "registry.reg", std::uintmax_t{8} << 40,
+                                                      ec);
+                         return f / "registry.reg";
+                     },
+                     "it is larger than 512 MiB"},
+        // A special file that never ends, whatever its size says (0).
+        UnusableCase{"EndlessSpecialFile", [](auto &) { return "/proc/self/pagemap"; },
+                     "it is neither UTF-8 nor UTF-16LE with a byte order mark"},
         UnusableCase{"Missing", [](auto &f) { return f / "registry.reg"; }, nullptr},
         UnusableCase{"Empty", [](auto &f) { return WithBytes(f, ""); }, nullptr},
         UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
@@ -909,6 +929,100 @@ TEST_F(RegFileRegistryTest, ALargeValueInTheKeyIsHeldOnce)
     EXPECT_EQ(info->size, kSize + 1);
     EXPECT_LT(peak.Bytes(), kSize * 3 / 2) << "more than one copy of the value was held at once";
 }
+
+// Reads hand the value on: a read of a large value, as a number or as the value itself, copies
+// none of it.
+TEST_F(RegFileRegistryTest, ALargeValueIsNotCopiedAtARead)
+{
+    constexpr std::size_t kSize = 8 << 20;
+    WriteKey("\"Accuracy\"=\"1" + std::string(kSize, ' ') + "\"\r\n");
+    SettingsStore store = Open();
+    const HeapPeak peak;
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(StoredAccuracy(store), 2);
+    EXPECT_LT(peak.Bytes(), kSize / 4) << "a read copied the value";
+
+    RegFileRegistry registry(file);
+    const auto key = registry.CreateKey(kSettingsKeyPath);
+    ASSERT_TRUE(key);
+    const auto first = registry.ReadValue(*key, "Accuracy", kSize + 2);
+    const auto second = registry.ReadValue(*key, "Accuracy", kSize + 2);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->data.bytes().data(), second->data.bytes().data());
+}
+
+// A file that another program appends to is read on from where the last read ended: an earlier
+// byte changed behind the program's back, beyond the end it compares, stays unseen; a change in
+// that end, or a file that shrank, is read afresh.
+struct GrowCase
+{
+    const char *name;
+    // Changes the file after its first read; the bytes at offset 30 say Speed's first digit.
+    std::function<void(const std::filesystem::path &file)> change;
+    std::int32_t speed;
+    std::int32_t accuracy;
+};
+
+class GrownFileTest : public RegFileRegistryTest, public ::testing::WithParamInterface<GrowCase>
+{};
+
+void Append(const std::filesystem::path &file, std::string_view bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+}
+
+void Overwrite(const std::filesystem::path &file, std::uint64_t at, std::string_view bytes)
+{
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(at));
+    out << bytes;
+}
+
+// Speed's value line first, then more than the 64 KiB of its end that a read keeps.
+const std::string kGrowing = std::string(kHeader) + "\"Speed\"=\"1200\"\r\n\"Pad\"=\"" +
+                             std::string(100000, 'p') + "\"\r\n\"Division\"=\"1\"";
+
+TEST_P(GrownFileTest, IsReadOnOrAfresh)
+{
+    WriteBytes(file, kGrowing);
+    ASSERT_EQ(kGrowing.substr(kHeader.size() + 9, 4), "1200");
+    SettingsStore store = Open();
+    EXPECT_EQ(StoredSpeed(store), 1200);
+    GetParam().change(file);
+    EXPECT_EQ(StoredSpeed(store), GetParam().speed);
+    EXPECT_EQ(StoredAccuracy(store), GetParam().accuracy);
+    EXPECT_EQ(watch.writes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GrownFileTest,
+                         ::testing::Values(GrowCase{"Appended",
+                                                    [](const auto &file) {
+                                                        Overwrite(file, kHeader.size() + 9, "9");
+                                                        Append(file, "\r\n\"Accuracy\"=\"0\"\r\n");
+                                                    },
+                                                    1200, 0},
+                                           GrowCase{"AppendedToTheLastLine",
+                                                    [](const auto &file) {
+                                                        Overwrite(file, kHeader.size() + 9, "9");
+                                                        Append(file,
+                                                               "0\"\r\n\"Accuracy\"=\"1\"\r\n");
+                                                    },
+                                                    1200, 1},
+                                           GrowCase{"ChangedInItsEndAndAppended",
+                                                    [](const auto &file) {
+                                                        Overwrite(file, kHeader.size() + 9, "9");
+                                                        Overwrite(file, kGrowing.size() - 2, "0");
+                                                        Append(file, "\r\n\"Accuracy\"=\"0\"\r\n");
+                                                    },
+                                                    9200, 0},
+                                           GrowCase{"Shrank",
+                                                    [](const auto &file) {
+                                                        Overwrite(file, kHeader.size() + 9, "9");
+                                                        std::filesystem::resize_file(
+                                                            file, kGrowing.size() - 1);
+                                                    },
+                                                    9200, 2}),
+                         RowName());
 
 TEST_F(RegFileRegistryTest, AnOutsideChangeIsSeenAtTheNextRead)
 {

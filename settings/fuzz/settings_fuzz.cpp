@@ -1,10 +1,13 @@
-// Feeds any bytes to the registry file parser, the section append and the integer text reader,
-// and checks what must hold for every input.
+// Feeds any bytes to the registry file reader, the section it adds and the integer text reader,
+// and checks them against a reading of the whole file for every input.
 #include "regfile.h"
+#include "regfileoracle.h"
 #include "settingsstore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -67,15 +70,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(dunvari::HasKey(dunvari::ParseRegFile(*appended), kKey));
     }
 
-    // The settings key read alone, in pieces, is what the whole file says of it.
-    dunvari::RegFileReader alone(std::set<std::string>{std::string(kKey)});
+    // The settings key read alone, in pieces, is what the whole file says of it, and so is a
+    // read of the first bytes that goes on over the rest.
+    const std::set<std::string> keys{std::string(kKey)};
     const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
-    for (std::size_t at = 0; at < size; at += piece)
-        alone.Read(bytes.substr(at, piece));
-    const auto section = alone.SectionToAppend(kKey);
+    const auto read = [&](std::size_t from, std::size_t to, std::optional<dunvari::RegFile> on) {
+        std::size_t at = from;
+        return dunvari::ReadRegFile(
+            keys, to,
+            [&]() {
+                const std::string_view next = bytes.substr(at, std::min(piece, to - at));
+                at += next.size();
+                return next;
+            },
+            std::move(on));
+    };
+    dunvari::RegFile keyAlone = read(0, size, std::nullopt);
+    const std::size_t split = size == 0 ? 0 : data[size - 1] % (size + 1);
+    dunvari::RegFile first = read(0, split, std::nullopt);
+    if (dunvari::CanReadOn(first)) {
+        Check(first.resume.offset <= split);
+        const std::size_t from = static_cast<std::size_t>(first.resume.offset);
+        const dunvari::RegFile on = read(from, size, std::move(first));
+        Check(on.keys == keyAlone.keys && on.parents == keyAlone.parents &&
+              on.isRegistry == keyAlone.isRegistry);
+        Check(dunvari::SectionFor(on, kKey).bytes == dunvari::SectionFor(keyAlone, kKey).bytes);
+    }
+    const auto section = dunvari::SectionFor(keyAlone, kKey).bytes;
     Check(section.has_value() == appended.has_value());
     Check(!section || *section == appended->substr(bytes.size()));
-    const dunvari::RegFile keyAlone = alone.Finish();
     Check(keyAlone.isRegistry == file.isRegistry);
     Check(dunvari::HasKey(keyAlone, kKey) == hadKey);
     const auto wholeKey = file.keys.find(dunvari::FoldRegistryName(kKey));
