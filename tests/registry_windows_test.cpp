@@ -1,12 +1,11 @@
-// What Windows' registry itself gives the settings through the layer, under Wine: the types and
-// data of values, names in any case and script, keys created, removed and refused.
+// What Windows' registry adds, under Wine, to the promises of every registry: the UTF-16 that
+// text is kept in, the parents made with a key and nothing else, the access that the layer asks
+// for, and no handle left by a refused creation.
 #include "registry_windows.h"
-#include "settingsstore.h"
 #include "utf16.h"
 #include "widetext_windows.h"
 
 #include "casename.h"
-#include "literals.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,6 @@ protected:
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(scratch).c_str()); }
 
-    SettingsStore Open(std::unique_ptr<const WindowsRegistryCalls> calls =
-                           std::make_unique<WindowsRegistryCalls>())
-    {
-        return SettingsStore(WindowsUserRegistry(std::move(calls)), "\\" + keyPath);
-    }
-
     void SetValue(std::string_view name, DWORD type, const std::string &bytes)
     {
         HKEY key = nullptr;
@@ -58,7 +51,6 @@ protected:
     {
         SetValue(name, type, Utf16LeFromUtf8(text) + std::string(2, '\0'));
     }
-    void DeleteKey() { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(keyPath).c_str()); }
 
     // Subkeys and values of a key below the user's root; none when it is absent.
     std::optional<std::pair<DWORD, DWORD>> Counts(const std::string &path)
@@ -143,92 +135,18 @@ TEST_P(ValueTest, ReadsWithItsTypeAndTextAsUtf8)
     registry->CloseKey(*key);
 }
 
-const std::string kNul(2, '\0');
-
+// UTF-16 that no UTF-8 text gives; how text reads otherwise is every registry's.
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueTest,
-    ::testing::Values(
-        ValueCase{"PlainText", "Speed", REG_SZ, Utf16LeFromUtf8("57600") + kNul,
-                  RegistryValue{REG_SZ, "57600\0"s}},
-        ValueCase{"CyrillicFilters", "Filters", REG_SZ, Utf16LeFromUtf8(kDefaultFilters) + kNul,
-                  RegistryValue{REG_SZ, std::string(kDefaultFilters) + '\0'}},
-        ValueCase{"TextOutsideTheBasicPlane", "Filters", REG_SZ,
-                  Utf16LeFromUtf8("\xF0\x9F\x93\x81 (*.*)|*.*") + kNul,
-                  RegistryValue{REG_SZ, "\xF0\x9F\x93\x81 (*.*)|*.*\0"s}},
-        ValueCase{"TextAtTheEndsOfTheHalvesRanges", "Filters", REG_SZ,
-                  Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0}),
-                  RegistryValue{REG_SZ, "\U00010000\U0010FFFF\0"s}},
-        ValueCase{"TextWithUnpairedHalves", "Filters", REG_SZ,
-                  Units({0xD800, L'a', 0xDFFF, 0xDC00, 0xDBFF, 0}),
-                  RegistryValue{REG_SZ, "\uFFFDa\uFFFD\uFFFD\uFFFD\0"s}},
-        ValueCase{"CyrillicValueName", "Фильтры", REG_SZ, Utf16LeFromUtf8("Всё|*.*") + kNul,
-                  RegistryValue{REG_SZ, "Всё|*.*\0"s}},
-        ValueCase{"ExpandableTextUnexpanded", "Filters", REG_EXPAND_SZ,
-                  Utf16LeFromUtf8("%SystemRoot%|*.*") + kNul,
-                  RegistryValue{REG_EXPAND_SZ, "%SystemRoot%|*.*\0"s}},
-        ValueCase{"TextAfterAnEmbeddedNulKept", "Speed", REG_SZ,
-                  Utf16LeFromUtf8("9600") + kNul + Utf16LeFromUtf8("0") + kNul,
-                  RegistryValue{REG_SZ, "9600\0"
-                                        "0\0"s}},
-        ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16LeFromUtf8("96") + "0",
-                  RegistryValue{REG_SZ, "96"}},
-        ValueCase{"EmptyText", "Filters", REG_SZ, "", RegistryValue{REG_SZ, ""}},
-        ValueCase{"NulOnly", "Filters", REG_SZ, kNul, RegistryValue{REG_SZ, "\0"s}},
-        ValueCase{"EmptyBinary", "Filters", REG_BINARY, "", RegistryValue{REG_BINARY, ""}},
-        ValueCase{"EmptyDword", "Speed", REG_DWORD, "", RegistryValue{REG_DWORD, ""}},
-        ValueCase{"Dword", "Speed", REG_DWORD, "\x80\x25\0\0"s,
-                  RegistryValue{REG_DWORD, "\x80\x25\0\0"s}},
-        ValueCase{"MultiTextAsStored", "Filters", REG_MULTI_SZ,
-                  Utf16LeFromUtf8("a|*.*") + kNul + kNul,
-                  RegistryValue{REG_MULTI_SZ, Utf16LeFromUtf8("a|*.*") + kNul + kNul}},
-        ValueCase{"Binary", "Accuracy", REG_BINARY, "1", RegistryValue{REG_BINARY, "1"}},
-        ValueCase{"Qword", "Division", REG_QWORD, std::string(8, '\x01'),
-                  RegistryValue{REG_QWORD, std::string(8, '\x01')}}),
+    ::testing::Values(ValueCase{"TextAtTheEndsOfTheHalvesRanges", "Filters", REG_SZ,
+                                Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0}),
+                                RegistryValue{REG_SZ, "\U00010000\U0010FFFF\0"s}},
+                      ValueCase{"TextWithUnpairedHalves", "Filters", REG_SZ,
+                                Units({0xD800, L'a', 0xDFFF, 0xDC00, 0xDBFF, 0}),
+                                RegistryValue{REG_SZ, "\uFFFDa\uFFFD\uFFFD\uFFFD\0"s}},
+                      ValueCase{"OddLastByteIgnored", "Speed", REG_SZ, Utf16LeFromUtf8("96") + "0",
+                                RegistryValue{REG_SZ, "96"}}),
     RowName());
-
-// The data as it is at the read: none once it no longer fits the size asked for, or is gone.
-TEST_F(WindowsRegistryTest, ReadValueTakesTheDataAsItIsThen)
-{
-    SetText("Speed", "9600");
-    const auto registry = WindowsUserRegistry();
-    const auto key = registry->CreateKey(keyPath);
-    ASSERT_TRUE(key);
-    const auto info = registry->QueryValue(*key, "Speed");
-    ASSERT_TRUE(info);
-    SetText("Speed", "115200");
-    EXPECT_FALSE(registry->ReadValue(*key, "Speed", info->size));
-    SetText("Speed", "96");
-    EXPECT_EQ(registry->ReadValue(*key, "Speed", info->size), (RegistryValue{REG_SZ, "96\0"s}));
-    const auto second = registry->OpenKey(*key);
-    ASSERT_TRUE(second);
-    DeleteKey();
-    EXPECT_FALSE(registry->ReadValue(*second, "Speed", info->size));
-    EXPECT_FALSE(registry->OpenKey(*key));
-    registry->CloseKey(*second);
-    registry->CloseKey(*key);
-}
-
-TEST_F(WindowsRegistryTest, NamesCompareWithoutRegardToCase)
-{
-    SetText("SPEED", "14400");
-    SetText("Фильтры", "a|*.a");
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 14400);
-    EXPECT_EQ(store.ReadString("фИЛЬТРЫ", "d"), "a|*.a");
-}
-
-TEST_F(WindowsRegistryTest, KeyRemovedAndCreatedAgainIsSeenWhileOpen)
-{
-    SetText("Speed", "9600");
-    SettingsStore store = Open();
-    EXPECT_EQ(StoredSpeed(store), 9600);
-    DeleteKey();
-    EXPECT_EQ(StoredSpeed(store), 28800);
-    SetText("Speed", "14400");
-    EXPECT_EQ(StoredSpeed(store), 14400);
-    SetText("Accuracy", "1");
-    EXPECT_EQ(StoredAccuracy(store), 1);
-}
 
 // Every call the layer makes, with the access it asks for, through the seam.
 struct CallLog
@@ -277,11 +195,19 @@ TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
 {
     CallLog log;
     {
-        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
-        EXPECT_EQ(StoredSpeed(store), 28800);
+        // The calls of a start that reads a value, as the store makes them.
+        const auto registry = WindowsUserRegistry(std::make_unique<LoggingCalls>(log));
+        const auto key = registry->CreateKey(keyPath);
+        ASSERT_TRUE(key);
         SetText("Speed", "4800");
-        EXPECT_EQ(StoredSpeed(store), 4800);
-        EXPECT_EQ(log.handles, 1);
+        const auto second = registry->OpenKey(*key);
+        ASSERT_TRUE(second);
+        const auto info = registry->QueryValue(*second, "Speed");
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(registry->ReadValue(*second, "Speed", info->size));
+        EXPECT_EQ(log.handles, 2);
+        registry->CloseKey(*second);
+        registry->CloseKey(*key);
     }
     EXPECT_EQ(log.handles, 0);
     EXPECT_EQ(log.creates, std::vector<REGSAM>{KEY_READ});
@@ -291,7 +217,10 @@ TEST_F(WindowsRegistryTest, ReadAccessToReadAndCreateRightsOnlyToCreate)
     // The key is there now: a second start only opens it.
     log = CallLog();
     {
-        SettingsStore store = Open(std::make_unique<LoggingCalls>(log));
+        const auto registry = WindowsUserRegistry(std::make_unique<LoggingCalls>(log));
+        const auto key = registry->CreateKey(keyPath);
+        ASSERT_TRUE(key);
+        registry->CloseKey(*key);
     }
     EXPECT_TRUE(log.creates.empty());
 }
