@@ -65,32 +65,65 @@ bool StartsWithFolded(std::string_view s, std::string_view prefix)
     return FoldRegistryName(s.substr(0, prefix.size())) == prefix;
 }
 
+// A list of hex bytes given piece by piece, each byte written in at most two digits between
+// blanks and followed by a comma, the last one's comma optional; so that a value continued over
+// many lines is never held as text.
+class HexList
+{
+public:
+    void Add(std::string_view text)
+    {
+        for (const char c : text) {
+            if (m_invalid)
+                return;
+            if (c == ',') {
+                // Only the trailing comma a continued line leaves behind follows no byte.
+                m_invalid = m_token.empty() || !EndToken();
+            } else if (IsBlank(c)) {
+                m_tokenEnded = !m_token.empty();
+            } else if (m_tokenEnded || m_token.size() == 2) {
+                m_invalid = true;
+            } else {
+                m_token += c;
+            }
+        }
+    }
+    std::optional<std::string> Finish()
+    {
+        if (m_invalid || (!m_token.empty() && !EndToken()))
+            return std::nullopt;
+        return std::move(m_bytes);
+    }
+
+private:
+    bool EndToken()
+    {
+        const auto byte = ParseHexNumber(m_token);
+        m_token.clear();
+        m_tokenEnded = false;
+        if (byte)
+            m_bytes += static_cast<char>(*byte);
+        return byte.has_value();
+    }
+
+    std::string m_bytes;
+    std::string m_token;
+    bool m_tokenEnded = false;
+    bool m_invalid = false;
+};
+
+// Hex bytes as the data of a value of type: text types of a version 5 file are UTF-16LE.
+RegistryData HexData(std::uint32_t type, std::string bytes, bool version5)
+{
+    const bool utf16Text = type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+    return version5 && utf16Text ? Utf8FromUtf16Le(bytes) : std::move(bytes);
+}
+
 std::optional<std::string> ParseHexBytes(std::string_view list)
 {
-    std::string out;
-    list = Trim(list);
-    if (list.empty())
-        return out;
-    out.reserve(list.size() / 3 + 1);
-    std::size_t pos = 0;
-    while (pos <= list.size()) {
-        std::size_t comma = list.find(',', pos);
-        if (comma == std::string_view::npos)
-            comma = list.size();
-        const std::string_view token = Trim(list.substr(pos, comma - pos));
-        if (token.empty()) {
-            // Only the trailing comma a continued line leaves behind is allowed.
-            if (comma != list.size() || pos == 0)
-                return std::nullopt;
-        } else {
-            const auto byte = token.size() <= 2 ? ParseHexNumber(token) : std::nullopt;
-            if (!byte)
-                return std::nullopt;
-            out += static_cast<char>(*byte);
-        }
-        pos = comma + 1;
-    }
-    return out;
+    HexList bytes;
+    bytes.Add(list);
+    return bytes.Finish();
 }
 
 // One read of a registry file: the bytes until their encoding is known, the line being read,
@@ -147,6 +180,8 @@ private:
     void EndSection();
     void AddParent(const std::string &key);
     void StoreValue(std::string_view name, std::string &line, std::string_view data);
+    void Store(std::string_view name, RegistryValue value, bool deleted);
+    void ContinueValue(std::string_view text);
     void EndValue();
 
     RegFile m_file;
@@ -183,10 +218,14 @@ private:
     ValueState m_valueState = ValueState::Start;
     std::string m_prefix;
 
-    // A value of a kept key continued over lines.
+    // A value of a kept key continued over lines: its text until its type is known, then its
+    // bytes.
     bool m_continuationKept = false;
     std::string m_valueName;
     std::string m_joined;
+    std::optional<HexList> m_hex;
+    std::uint32_t m_hexType = kRegBinary;
+    bool m_valueInvalid = false;
 };
 
 Reader::Reader(const std::set<std::string> &keys, std::uint64_t expectedSize,
@@ -534,12 +573,10 @@ void Reader::WholeLine(std::string &bytes)
 {
     std::string_view line = Trim(bytes);
     if (m_at.continuing) {
-        if (!line.empty() && line.back() == '\\') {
-            m_joined.append(line.substr(0, line.size() - 1));
-            return;
-        }
-        m_joined.append(line);
-        EndValue();
+        const bool more = !line.empty() && line.back() == '\\';
+        ContinueValue(more ? line.substr(0, line.size() - 1) : line);
+        if (!more)
+            EndValue();
         return;
     }
     std::string name;
@@ -561,7 +598,7 @@ void Reader::WholeLine(std::string &bytes)
         m_at.continuing = true;
         m_continuationKept = true;
         m_valueName = std::move(name);
-        m_joined.assign(rest.substr(0, rest.size() - 1));
+        ContinueValue(rest.substr(0, rest.size() - 1));
         return;
     }
     StoreValue(name, bytes, rest);
@@ -611,7 +648,13 @@ void Reader::StoreValue(std::string_view name, std::string &line, std::string_vi
         return;
     bool deleted = false;
     auto value = ParseValueData(line, data, m_at.version5, deleted);
-    if (!value)
+    if (value)
+        Store(name, std::move(*value), deleted);
+}
+
+void Reader::Store(std::string_view name, RegistryValue value, bool deleted)
+{
+    if (!m_at.current)
         return;
     auto &values = m_file.keys[*m_at.current].values;
     std::string folded = FoldRegistryName(name);
@@ -626,18 +669,51 @@ void Reader::StoreValue(std::string_view name, std::string &line, std::string_vi
         if (old != values.end())
             values.erase(old);
     } else {
-        values.insert_or_assign(std::move(folded), std::move(*value));
+        values.insert_or_assign(std::move(folded), std::move(value));
     }
+}
+
+// The text of a continued value, as its lines join it: the first ':' ends its type, as no type
+// holds one, and the rest is bytes.
+void Reader::ContinueValue(std::string_view text)
+{
+    if (m_valueInvalid)
+        return;
+    if (m_hex) {
+        m_hex->Add(text);
+        return;
+    }
+    m_joined.append(text);
+    const std::size_t colon = m_joined.find(':');
+    if (colon == std::string::npos)
+        return;
+    std::string type = m_joined.substr(0, colon + 1);
+    bool deleted = false;
+    const auto typed = ParseValueData(type, type, m_at.version5, deleted);
+    m_valueInvalid = !typed;
+    if (typed) {
+        m_hexType = typed->type;
+        m_hex.emplace();
+        m_hex->Add(std::string_view(m_joined).substr(colon + 1));
+    }
+    m_joined.clear();
 }
 
 void Reader::EndValue()
 {
-    if (m_continuationKept)
+    if (m_continuationKept && m_hex) {
+        if (auto bytes = m_hex->Finish())
+            Store(m_valueName, {m_hexType, HexData(m_hexType, std::move(*bytes), m_at.version5)},
+                  false);
+    } else if (m_continuationKept && !m_valueInvalid) {
         StoreValue(m_valueName, m_joined, m_joined);
+    }
     m_at.continuing = false;
     m_continuationKept = false;
     m_valueName.clear();
     m_joined.clear();
+    m_hex.reset();
+    m_valueInvalid = false;
 }
 
 RegFile Reader::Finish()
@@ -733,9 +809,7 @@ std::optional<RegistryValue> ParseValueData(std::string &line, std::string_view 
     auto bytes = ParseHexBytes(data.substr(1));
     if (!bytes)
         return std::nullopt;
-    const bool utf16Text =
-        value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
-    value.data = version5 && utf16Text ? Utf8FromUtf16Le(*bytes) : std::move(*bytes);
+    value.data = HexData(value.type, std::move(*bytes), version5);
     return value;
 }
 
