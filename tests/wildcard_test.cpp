@@ -32,9 +32,12 @@ std::string MatchName(const testing::TestParamInfo<MatchCase> &info)
 class MatchesPatternTest : public testing::TestWithParam<MatchCase>
 {};
 
+// A set of the one pattern counts as the pattern matches, whichever way the set tries it.
 TEST_P(MatchesPatternTest, Match)
 {
     EXPECT_EQ(MatchesPattern(GetParam().name, GetParam().pattern), GetParam().matches);
+    const int count = dunvari::PatternSet({GetParam().pattern}).CountMatches(GetParam().name);
+    EXPECT_EQ(count, GetParam().matches && *GetParam().pattern != '\0' ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, MatchesPatternTest,
@@ -111,6 +114,36 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, MatchesPatternTest,
                                                    "?a", true}),
                          MatchName);
 
+// Patterns of wildcards alone: the set counts them by the name's characters, a byte that is not
+// UTF-8 one of them, and by where its dots stand.
+INSTANTIATE_TEST_SUITE_P(
+    WildcardsOnly, MatchesPatternTest,
+    testing::Values(MatchCase{"ab", "??", true}, MatchCase{"abc", "??", false},
+                    MatchCase{"a", "??", false}, MatchCase{"", "?", false},
+                    MatchCase{"a", "?*", true}, MatchCase{"", "?*", false},
+                    MatchCase{"abc", "*??", true}, MatchCase{"a", "*?*?*", false},
+                    MatchCase{"ab", "*?*?*", true}, MatchCase{"", "**", true},
+                    MatchCase{"ЖЖ", "??", true}, MatchCase{"ЖЖ", "???", false},
+                    MatchCase{"😀x", "??", true}, MatchCase{"\xFF\xFE", "??", true},
+                    MatchCase{"\xE0\xA0", "?", false}, MatchCase{"\xE0\xA0", "??", true},
+                    MatchCase{"\xD0\x96\xFF", "??*", true}),
+    MatchName);
+
+// Wildcards alone before the trailing ".*": that many characters, or a dot right after them.
+INSTANTIATE_TEST_SUITE_P(
+    WildcardsOnlyDotStar, MatchesPatternTest,
+    testing::Values(MatchCase{"ab", "??.*", true}, MatchCase{"ab.c", "??.*", true},
+                    MatchCase{"ab.", "??.*", true}, MatchCase{"abc.d", "??.*", false},
+                    MatchCase{"a.bc", "??.*", false}, MatchCase{"a.b.c", "?.*", true},
+                    MatchCase{"Ж.txt", "?.*", true}, MatchCase{"\xFF.x", "?.*", true},
+                    MatchCase{"a", "?.*", true}, MatchCase{"ab", "?.*", false},
+                    MatchCase{".x", ".*", true}, MatchCase{"", ".*", true},
+                    MatchCase{"x", ".*", false}, MatchCase{"x.", ".*", false},
+                    MatchCase{"abc", "??*.*", true}, MatchCase{"a.b", "??*.*", true},
+                    MatchCase{"a", "??*.*", false}, MatchCase{"a", "*?.*", true},
+                    MatchCase{"", "*?.*", false}),
+    MatchName);
+
 TEST(MatchesPattern, ManyStarsStayFast)
 {
     // Backtracking into every star would take about 10^20 steps here.
@@ -131,13 +164,16 @@ TEST(PatternSet, CountsAsEachPatternMatches)
         "a*c",   "*t",      "*.tx",       "readme.*",   "ё*",   "*ВЕТ",    "Привет", "*\xB0",
         "\xB0",  "*\xD0",   "\xD0\xB0",   "*\xFF.txt",  "a?b",  "*.zip;x", "*a*",    "**.txt",
         "f?le*", "a*",      "ab?",        "x.*",        "?.*",  "\xD0*",   "ПРИ*",   "*.tx?",
-        "?x",    "re*me.*", "readme*.*",  "*ab*ab*",    "?ВЕ*", "*\xB0*",  "*a*.*",  "?*.x?"};
+        "?x",    "re*me.*", "readme*.*",  "*ab*ab*",    "?ВЕ*", "*\xB0*",  "*a*.*",  "?*.x?",
+        "?",     "??",      "*?",         "?*?",        "???*", "**",      ".*",     "??.*",
+        "?*.*",  "*??.*",   "??????.*",   "??????",     "?**?"};
     const std::vector<std::string> names = {
-        "readme.txt", "README.TXT", "readme",    "a.txt",    "abc",    "ac",   "Ёлка.txt",
-        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0",  "\x90\xB0", "x\xB0",  "\xD0", "\xFF.txt",
-        "a\xFF.TXT",  "t",          "a?b",       "a*b",      "x.tx",   "txt",  ".txt",
-        "x",          "x.y",        "file",      "File1",    "abx",    "при",  "readme.1.txt",
-        "abab",       "xabx",       "ПРИВЕТ.xy", "a.xz",     "readme."};
+        "readme.txt", "README.TXT", "readme",    "a.txt",    "abc",     "ac",   "Ёлка.txt",
+        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0",  "\x90\xB0", "x\xB0",   "\xD0", "\xFF.txt",
+        "a\xFF.TXT",  "t",          "a?b",       "a*b",      "x.tx",    "txt",  ".txt",
+        "x",          "x.y",        "file",      "File1",    "abx",     "при",  "readme.1.txt",
+        "abab",       "xabx",       "ПРИВЕТ.xy", "a.xz",     "readme.", ".",    "..",
+        "ab.",        "xy.z",       "\xFF.\xFE", "😀.x",      "readme.1"};
     for (const std::string &name : names) {
         SCOPED_TRACE(testing::PrintToString(name));
         int expected = 0;
@@ -177,6 +213,27 @@ TEST(PatternSet, ThousandPatternsCountAsEachMatches)
     EXPECT_EQ(set.CountMatches("c.x999"), 2);
     EXPECT_EQ(set.CountMatches("d.y001"), 1);
     EXPECT_EQ(set.CountMatches("notes"), 2);
+}
+
+// Patterns of wildcards alone up to a thousand "?", beside patterns of other kinds: a name
+// counts each that is no longer than it.
+TEST(PatternSet, ThousandWildcardPatternsCountByLength)
+{
+    std::vector<std::string> patterns;
+    for (std::size_t i = 1; i <= 1000; ++i)
+        patterns.push_back(std::string(i, '?') + "*");
+    for (const char *pattern : {"??", "??", "?.*", "*.zip", "", "*"})
+        patterns.emplace_back(pattern);
+    const dunvari::PatternSet set(patterns);
+    EXPECT_EQ(set.CountMatches(""), 1);
+    EXPECT_EQ(set.CountMatches("a"), 3);
+    EXPECT_EQ(set.CountMatches("ab"), 5);
+    EXPECT_EQ(set.CountMatches("a.zip"), 8);
+    EXPECT_EQ(set.CountMatches("жж\xFF"), 4);
+    EXPECT_EQ(set.CountMatches(std::string(999, 'x')), 1000);
+    EXPECT_EQ(set.CountMatches(std::string(1000, 'x')), 1001);
+    EXPECT_EQ(set.CountMatches(std::string(1200, 'x')), 1001);
+    EXPECT_EQ(set.CountMatches(std::string(1200, 'x') + ".zip"), 1002);
 }
 
 TEST(HasWildcards, Detects)

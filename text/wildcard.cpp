@@ -18,6 +18,14 @@ struct Unit
     std::size_t length;
 };
 
+// The bytes of the character at pos, as "?" takes it.
+std::size_t UnitLength(std::string_view s, std::size_t pos)
+{
+    if (static_cast<unsigned char>(s[pos]) < 0x80)
+        return 1;
+    return std::max<std::size_t>(DecodeUtf8(s, pos).length, 1);
+}
+
 Unit NextUnit(std::string_view s, std::size_t pos)
 {
     const Utf8Char c = DecodeUtf8(s, pos);
@@ -130,9 +138,43 @@ PatternSet::PatternSet(const std::vector<std::string> &patterns)
             Add(m_endings, std::string(ending), std::move(group));
         else if (!beginning.empty())
             Add(m_beginnings, std::string(beginning), std::move(group));
-        else
-            m_others.push_back(std::move(group));
+        else // nothing but wildcards before any ".*"
+            AddWildcardsOnly(stem, dotStar, group.count);
     }
+    for (std::size_t questions = 1; questions < m_atLeast.size(); ++questions)
+        m_atLeast[questions] += m_atLeast[questions - 1];
+}
+
+void PatternSet::AddWildcardsOnly(std::string_view stem, bool dotStar, int count)
+{
+    const auto questions = static_cast<std::size_t>(std::count(stem.begin(), stem.end(), '?'));
+    // With a "*" the stem takes any longer name too, and then a dot after it adds nothing.
+    std::vector<int> &counts = stem.find('*') != std::string_view::npos
+                                   ? m_atLeast
+                                   : (dotStar ? m_lengthOrDotAt : m_lengthOf);
+    if (counts.size() <= questions)
+        counts.resize(questions + 1);
+    counts[questions] += count;
+    m_countedLength = std::max(m_countedLength, questions + 1);
+}
+
+int PatternSet::CountByLength(std::string_view name) const
+{
+    int count = 0;
+    // In characters, counted no further than the tables reach.
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < name.size() && length < m_countedLength; ++length) {
+        if (name[at] == '.' && length < m_lengthOrDotAt.size())
+            count += m_lengthOrDotAt[length];
+        at += UnitLength(name, at);
+    }
+    for (const std::vector<int> *exactly : {&m_lengthOf, &m_lengthOrDotAt}) {
+        if (length < exactly->size())
+            count += (*exactly)[length];
+    }
+    if (!m_atLeast.empty())
+        count += m_atLeast[std::min(length, m_atLeast.size() - 1)];
+    return count;
 }
 
 void PatternSet::Add(Keyed &keyed, std::string key, Group group)
@@ -155,7 +197,9 @@ int PatternSet::Count(const std::vector<Group> &groups, std::string_view name) c
 
 int PatternSet::CountMatches(std::string_view name) const
 {
-    int count = m_everything + Count(m_others, name);
+    int count = m_everything;
+    if (m_countedLength != 0)
+        count += CountByLength(name);
     if (m_names.groups.empty() && m_endings.groups.empty() && m_beginnings.groups.empty() &&
         m_inners.groups.empty())
         return count;

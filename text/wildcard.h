@@ -20,7 +20,9 @@ bool HasWildcards(std::string_view pattern);
 /// Several patterns matched against one name at a time, with the result of MatchesPattern for
 /// each. A pattern is tried only on names that hold its longest text without wildcards where it
 /// stands (at the end, at the beginning, or anywhere), found by lookups of the name's folded text;
-/// so a mask of a thousand patterns such as "*.zip" costs about what one does.
+/// a pattern of wildcards alone (a trailing ".*" allowed) asks only for the name's number of
+/// characters and where its dots stand, and is counted from tables by its number of "?". So a
+/// mask of a thousand patterns such as "*.zip", or "?*", "??*", ..., costs about what one does.
 class PatternSet
 {
 public:
@@ -53,14 +55,23 @@ private:
     };
 
     static void Add(Keyed &keyed, std::string key, Group group);
+    void AddWildcardsOnly(std::string_view stem, bool dotStar, int count);
     int Count(const std::vector<Group> &groups, std::string_view name) const;
+    int CountByLength(std::string_view name) const;
 
     int m_everything = 0;
     Keyed m_names;
     Keyed m_endings;
     Keyed m_beginnings;
     Keyed m_inners;
-    std::vector<Group> m_others;
+    // Counts of patterns of wildcards alone by their number q of "?": without "*", which take
+    // names of q characters; q "?" then ".*", which also take a name whose character q (from 0)
+    // is a dot; with "*", which take names of q characters or more, summed up to q.
+    std::vector<int> m_lengthOf;
+    std::vector<int> m_lengthOrDotAt;
+    std::vector<int> m_atLeast;
+    // Beyond this many characters of a name the tables have nothing more to tell.
+    std::size_t m_countedLength = 0;
 };
 
 } // namespace dunvari
