@@ -507,7 +507,8 @@ TEST_P(NameTest, KeyNamesFold)
 {
     const NameRow &row = GetParam().row;
     place->Set(std::string(kKey) + "\\" + row.stored, "Speed", kRegSz, "x\0"s);
-    const auto key = registry->CreateKey(place->Path(std::string(kKey) + "\\" + row.asked));
+    // Its parents asked for in other ASCII capitals, which fold on every system.
+    const auto key = registry->CreateKey(place->Path("orrimet\\DUNVARI\\1.0\\"s + row.asked));
     ASSERT_TRUE(key);
     EXPECT_EQ(registry->QueryValue(*key, "Speed").has_value(), row.same);
     registry->CloseKey(*key);
