@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "failurebox.h"
+#include "regionalsettings.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +12,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Dunvari"));
     setApplicationVersion(QStringLiteral(DUNVARI_VERSION));
+    ReportRegionalSettingsChanges(*this);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

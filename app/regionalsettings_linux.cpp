@@ -1,0 +1,3 @@
+#include "regionalsettings.h"
+
+void ReportRegionalSettingsChanges(QCoreApplication &) {}
