@@ -50,8 +50,7 @@ void ListingBuilder::add(const FolderEntry &entry)
 
 void ListingBuilder::appendFile(std::string_view name, int matches)
 {
-    for (int i = 0; i < matches; ++i)
-        m_listing.files.append(name);
+    m_listing.files.append(name, static_cast<std::size_t>(matches));
 }
 
 FolderListing ListingBuilder::take()

@@ -330,7 +330,8 @@ private:
 
 NameList::NameList(NameList &&other) noexcept
     : m_text(std::exchange(other.m_text, {})), m_order(std::exchange(other.m_order, {})),
-      m_count(std::exchange(other.m_count, 0)),
+      m_repeated(std::exchange(other.m_repeated, {})), m_count(std::exchange(other.m_count, 0)),
+      m_names(std::exchange(other.m_names, 0)),
       m_textPrepared(std::exchange(other.m_textPrepared, 0))
 {}
 
@@ -340,7 +341,9 @@ NameList &NameList::operator=(NameList &&other) noexcept
         NameList old(std::move(*this));
         m_text = std::exchange(other.m_text, {});
         m_order = std::exchange(other.m_order, {});
+        m_repeated = std::exchange(other.m_repeated, {});
         m_count = std::exchange(other.m_count, 0);
+        m_names = std::exchange(other.m_names, 0);
         m_textPrepared = std::exchange(other.m_textPrepared, 0);
     }
     return *this;
@@ -351,13 +354,24 @@ NameList::~NameList()
     const bool large = m_count >= kLargeListing;
     Release(m_text);
     Release(m_order);
+    Release(m_repeated);
     if (large)
         ReturnFreedMemory();
 }
 
 void NameList::append(std::string_view name)
 {
+    append(name, 1);
+}
+
+void NameList::append(std::string_view name, std::size_t rows)
+{
+    if (rows == 0)
+        return;
     if (m_text.size + name.size() + 1 + kTextPadding > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("Too many names");
+    // The list models count rows in an int.
+    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()) - m_count)
         throw std::length_error("Too many names");
     // The zero byte before the first name.
     const std::size_t leading = m_text.size == 0 ? 1 : 0;
@@ -372,8 +386,14 @@ void NameList::append(std::string_view name)
     char *at = m_text.data + m_text.size;
     CopyName(at, name);
     at[name.size()] = 0;
+    if (rows > 1) {
+        Reserve(m_repeated, 1);
+        m_repeated.data[m_repeated.size++] = {static_cast<std::uint32_t>(at - m_text.data),
+                                              static_cast<std::uint32_t>(rows - 1)};
+    }
     m_text.size += name.size() + 1;
-    ++m_count;
+    m_count += rows;
+    ++m_names;
 }
 
 std::string_view NameList::at(std::size_t row) const
@@ -388,37 +408,56 @@ void NameList::sort()
         return;
     Reallocate(m_text, m_text.size + kTextPadding);
     std::memset(m_text.data + m_text.size, 0, kTextPadding);
-    // Sized from the number of names, and afterwards shrunk in place to the order itself: the
-    // order never needs memory of its own beside the entries.
-    auto *entries = static_cast<Entry *>(std::malloc(m_count * sizeof(Entry)));
+    // Sized from the number of names, and afterwards shrunk in place to the order itself: unless
+    // a name has several rows, the order never needs memory of its own beside the entries.
+    auto *entries = static_cast<Entry *>(std::malloc(m_names * sizeof(Entry)));
     if (entries == nullptr)
         throw std::bad_alloc();
-    if (m_count >= kLargeListing)
-        PrepareForWriting(entries, m_count * sizeof(Entry));
+    if (m_names >= kLargeListing)
+        PrepareForWriting(entries, m_names * sizeof(Entry));
     std::size_t start = 1;
-    for (std::size_t index = 0; index < m_count; ++index) {
+    for (std::size_t index = 0; index < m_names; ++index) {
         entries[index].start = static_cast<std::uint32_t>(start);
         PutPiece(m_text.data + start, 0, entries[index]);
         start += std::strlen(m_text.data + start) + 1;
     }
-    Sorter(m_text.data, entries + m_count).sort(entries, entries + m_count, 0);
-    auto *bytes = reinterpret_cast<unsigned char *>(entries);
-    for (std::size_t row = 0; row < m_count; ++row) {
-        // Row r is written over bytes that belonged to entries before r, all read already.
-        const std::uint32_t at = entries[row].start;
-        std::memcpy(bytes + row * sizeof at, &at, sizeof at);
+    Sorter(m_text.data, entries + m_names).sort(entries, entries + m_names, 0);
+    if (m_repeated.size == 0) {
+        auto *bytes = reinterpret_cast<unsigned char *>(entries);
+        for (std::size_t row = 0; row < m_count; ++row) {
+            // Row r is written over bytes that belonged to entries before r, all read already.
+            const std::uint32_t at = entries[row].start;
+            std::memcpy(bytes + row * sizeof at, &at, sizeof at);
+        }
+        m_order.data = static_cast<std::uint32_t *>(static_cast<void *>(entries));
+        m_order.capacity = m_count * sizeof(Entry) / sizeof(std::uint32_t);
+        m_order.size = m_count;
+        ShrinkToFit(m_order);
+    } else {
+        // More rows than entries may not fit in the entries' room: the order gets its own.
+        Reallocate(m_order, m_count);
+        for (std::size_t index = 0; index < m_names; ++index) {
+            const std::uint32_t at = entries[index].start;
+            const auto repeated = std::lower_bound(
+                m_repeated.data, m_repeated.data + m_repeated.size, at,
+                [](const Repeated &r, std::uint32_t start) { return r.start < start; });
+            const std::size_t rows =
+                repeated != m_repeated.data + m_repeated.size && repeated->start == at
+                    ? 1 + std::size_t{repeated->more}
+                    : 1;
+            std::fill_n(m_order.data + m_order.size, rows, at);
+            m_order.size += rows;
+        }
+        std::free(entries);
     }
-    m_order.data = static_cast<std::uint32_t *>(static_cast<void *>(entries));
-    m_order.capacity = m_count * sizeof(Entry) / sizeof(std::uint32_t);
-    m_order.size = m_count;
-    ShrinkToFit(m_order);
     if (m_count >= kLargeListing)
         ReturnFreedMemory();
 }
 
 std::size_t NameList::bytes() const
 {
-    return m_text.capacity + m_order.capacity * sizeof(std::uint32_t);
+    return m_text.capacity + m_order.capacity * sizeof(std::uint32_t) +
+           m_repeated.capacity * sizeof(Repeated);
 }
 
 } // namespace dunvari

@@ -10,7 +10,8 @@ namespace dunvari {
 // Names kept in one byte buffer and shown in the order of their fold keys: beyond its text, five
 // bytes per name once sorted (its ending zero byte and its place in the order) and thirteen while
 // the sort runs, so that a folder of a million files stays small, at its peak as well. A name
-// holds no zero byte, as no folder system gives one.
+// appended as several rows keeps its text once: each row more costs its place in the order. A
+// name holds no zero byte, as no folder system gives one.
 class NameList
 {
 public:
@@ -20,6 +21,8 @@ public:
     ~NameList();
 
     void append(std::string_view name);
+    // The name as that many rows, side by side once sorted.
+    void append(std::string_view name, std::size_t rows);
     // Orders the names alphabetically without regard to letter case, once, after the last append;
     // the rows can be read from then on.
     void sort();
@@ -45,9 +48,18 @@ private:
     // A zero byte, then each name followed by one, so that a name's length needs no array of
     // its own and every name can be read from the byte before it.
     Buffer<char> m_text;
-    // Where each name begins in the text, in display order; empty until sorted.
+    // Where each row's name begins in the text, in display order; empty until sorted.
     Buffer<std::uint32_t> m_order;
+    // The names appended as more than one row, by where they begin, in the order of the text.
+    struct Repeated
+    {
+        std::uint32_t start;
+        std::uint32_t more;
+    };
+    Buffer<Repeated> m_repeated;
+    // Rows, and names in the text.
     std::size_t m_count = 0;
+    std::size_t m_names = 0;
     // How much of the text's room has its pages already.
     std::size_t m_textPrepared = 0;
 };

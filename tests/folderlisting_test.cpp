@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,87 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"EmptyMask", "", false, {}, {}},
                       ListingCase{"EmptyMaskSubfoldersOnly", "", true, {}, {"Archive.zip", "Sub"}}),
     RowName());
+
+struct WildcardsOnlyCase
+{
+    const char *name;
+    Rules rules;
+    const char *mask;
+    Names files;
+};
+
+class WildcardsOnlyTest : public ::testing::TestWithParam<WildcardsOnlyCase>
+{};
+
+// Names of two to five characters of one, two and four bytes, one hidden as the system hides it
+// and, on Linux, two bytes that are not UTF-8; read from the fake, as each system gives them.
+TEST_P(WildcardsOnlyTest, RowsByCharactersAndDots)
+{
+    FakeFolderSystem system(GetParam().rules);
+    std::string folder = "/work";
+    Names names = {"ab", "Ab.c", "abc.d", "ЖЖ", "😀.x"};
+    if (GetParam().rules == Rules::Linux) {
+        names.insert(names.end(), {".ab", "\xFF\xFE"});
+    } else {
+        system.AddDrive('C', DriveType::Fixed, "SYSTEM");
+        folder = "C:\\Work";
+        system.AddFile(system.JoinPath(folder, "cd"), 0, kAttributeHidden);
+    }
+    for (const std::string &name : names)
+        system.AddFile(system.JoinPath(folder, name));
+    system.AddFolder(system.JoinPath(folder, "Sub"));
+    EXPECT_EQ(Rows(system.ReadListing(folder, GetParam().mask, false).files), GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, WildcardsOnlyTest,
+    ::testing::Values(
+        WildcardsOnlyCase{"LinuxTwoCharacters", Rules::Linux, "??", {"ab", "ЖЖ", "\xFF\xFE"}},
+        WildcardsOnlyCase{"WindowsTwoCharacters", Rules::Windows, "??", {"ab", "ЖЖ"}},
+        WildcardsOnlyCase{"LinuxOneRowForEachPatternNoLonger",
+                          Rules::Linux,
+                          "?*;??*;???*",
+                          {"ab", "ab", "Ab.c", "Ab.c", "Ab.c", "abc.d", "abc.d", "abc.d", "ЖЖ",
+                           "ЖЖ", "😀.x", "😀.x", "😀.x", "\xFF\xFE", "\xFF\xFE"}},
+        WildcardsOnlyCase{"WindowsOneRowForEachPatternNoLonger",
+                          Rules::Windows,
+                          "?*;??*;???*",
+                          {"ab", "ab", "Ab.c", "Ab.c", "Ab.c", "abc.d", "abc.d", "abc.d", "ЖЖ",
+                           "ЖЖ", "😀.x", "😀.x", "😀.x"}},
+        WildcardsOnlyCase{"LinuxDotAfterThem",
+                          Rules::Linux,
+                          "??.*;?.*;?.*",
+                          {"ab", "Ab.c", "ЖЖ", "😀.x", "😀.x", "\xFF\xFE"}},
+        WildcardsOnlyCase{"WindowsDotAfterThem",
+                          Rules::Windows,
+                          "??.*;?.*;?.*",
+                          {"ab", "Ab.c", "ЖЖ", "😀.x", "😀.x"}}),
+    RowName());
+
+// The rows of long names under many patterns: more than the 4 GiB of text that the list can
+// address, were each row a copy of its name.
+TEST(ListingBuilder, ListsMoreRowsThanTheirNamesCouldFill)
+{
+    constexpr std::size_t kLength = 255;
+    constexpr int kFiles = 70'000;
+    std::string mask;
+    for (std::size_t i = 1; i <= kLength; ++i)
+        mask += std::string(i, '?') + (i < kLength ? "*;" : "*");
+    ListingBuilder builder(mask, false);
+    const auto nameOf = [](int i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%05d", i);
+        std::string name = number;
+        name.resize(kLength, 'x');
+        return name;
+    };
+    for (int i = 0; i < kFiles; ++i)
+        builder.add(FolderEntry{nameOf(i), 0});
+    const FolderListing listing = builder.take();
+    ASSERT_EQ(listing.files.size(), kFiles * kLength);
+    for (const std::size_t row : {std::size_t{0}, kLength - 1, kLength, kFiles * kLength - 1})
+        EXPECT_EQ(listing.files.at(row), nameOf(static_cast<int>(row / kLength))) << row;
+}
 
 // A system that pays for telling a folder asks only where the answer decides, and the entry goes
 // where the answer puts it.

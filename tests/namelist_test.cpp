@@ -21,16 +21,21 @@ bool ListedBefore(const std::string &a, const std::string &b)
     return keyA != keyB ? keyA < keyB : a < b;
 }
 
+QList<QByteArray> Shown(const NameList &list)
+{
+    QList<QByteArray> shown;
+    for (std::size_t row = 0; row < list.size(); ++row)
+        shown.append(QByteArray(list.at(row).data(), static_cast<qsizetype>(list.at(row).size())));
+    return shown;
+}
+
 QList<QByteArray> Sorted(const std::vector<std::string> &names)
 {
     NameList list;
     for (const std::string &name : names)
         list.append(name);
     list.sort();
-    QList<QByteArray> sorted;
-    for (std::size_t row = 0; row < list.size(); ++row)
-        sorted.append(QByteArray(list.at(row).data(), static_cast<qsizetype>(list.at(row).size())));
-    return sorted;
+    return Shown(list);
 }
 
 } // namespace
@@ -44,6 +49,8 @@ private slots:
     void sortsInTheShownOrder_data();
     void sortsInTheShownOrder();
     void sortAgreesWithFoldKeysOnManyNames();
+    void repeatedNamesSideBySide_data();
+    void repeatedNamesSideBySide();
 };
 
 void NameListTest::sortsWithoutRegardToCase()
@@ -150,6 +157,44 @@ void NameListTest::sortAgreesWithFoldKeysOnManyNames()
     for (const std::string &name : names)
         expected.append(QByteArray::fromStdString(name));
     QCOMPARE(sorted, expected);
+}
+
+void NameListTest::repeatedNamesSideBySide_data()
+{
+    // Names appended with their numbers of rows, in this order, and the rows shown.
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<QByteArray>>("shown");
+    QTest::newRow("among names of one row")
+        << QList<QByteArray>{"b", "A", "a", "B", "c"} << QList<int>{3, 1, 2, 1, 1}
+        << QList<QByteArray>{"A", "a", "a", "B", "b", "b", "b", "c"};
+    QTest::newRow("none") << QList<QByteArray>{"x", "y", "z"} << QList<int>{0, 1, 0}
+                          << QList<QByteArray>{"y"};
+    QTest::newRow("only repeated")
+        << QList<QByteArray>{"Ж", "ж"} << QList<int>{2, 2} << QList<QByteArray>{"Ж", "Ж", "ж", "ж"};
+    QTest::newRow("longer than the sort prefix, sharing it")
+        << QList<QByteArray>{"holiday photos 2024 - beach.jpg", "Holiday Photos 2024 - Beach.jpg",
+                             "HOLIDAY PHOTOS 2024", "holiday photos 2024 - beach.jpg"}
+        << QList<int>{2, 3, 1, 1}
+        << QList<QByteArray>{"HOLIDAY PHOTOS 2024",
+                             "Holiday Photos 2024 - Beach.jpg",
+                             "Holiday Photos 2024 - Beach.jpg",
+                             "Holiday Photos 2024 - Beach.jpg",
+                             "holiday photos 2024 - beach.jpg",
+                             "holiday photos 2024 - beach.jpg",
+                             "holiday photos 2024 - beach.jpg"};
+}
+
+void NameListTest::repeatedNamesSideBySide()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<QByteArray>, shown);
+    NameList list;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        list.append(names[i].toStdString(), static_cast<std::size_t>(rows[i]));
+    list.sort();
+    QCOMPARE(Shown(list), shown);
 }
 
 QTEST_MAIN(NameListTest)
