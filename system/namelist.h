@@ -10,8 +10,8 @@ namespace dunvari {
 // Names kept in one byte buffer and shown in the order of their fold keys: beyond its text, five
 // bytes per name once sorted (its ending zero byte and its place in the order) and thirteen while
 // the sort runs, so that a folder of a million files stays small, at its peak as well. A name
-// appended as several rows keeps its text once: each row more costs its place in the order. A
-// name holds no zero byte, as no folder system gives one.
+// appended as several rows keeps its text once: it costs eight bytes more, and each row more its
+// place in the order. A name holds no zero byte, as no folder system gives one.
 class NameList
 {
 public:
