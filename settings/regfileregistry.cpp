@@ -19,7 +19,8 @@ enum class ReadResult
 {
     Ok,
     Missing,
-    Failed
+    Failed,
+    TooLarge
 };
 
 std::string WithError(const char *what, int error)
@@ -71,9 +72,9 @@ bool OnlyGrew(int fd, const struct stat &now, const FileSnapshot &before)
 }
 
 // Only regular files are read: a FIFO or a device named by mistake must not block or never end,
-// and no more than kRegFileLimit bytes of any. Reads the file into tree for keys, on from where
-// the read of before ended when it only grew since, else whole; snapshot gets the file's state
-// and last bytes. why says what went wrong when the result is Failed.
+// and no more than kRegFileLimit bytes of any. Reads the file into tree for keys: on from where
+// the read in tree ended when the file only grew since snapshot, else whole; snapshot gets the
+// file's state and last bytes. why says what went wrong when the result is Failed or TooLarge.
 ReadResult ReadFile(const std::filesystem::path &path, const std::set<std::string> &keys,
                     RegFile &tree, std::optional<FileSnapshot> &snapshot, std::string &why)
 {
@@ -94,7 +95,9 @@ ReadResult ReadFile(const std::filesystem::path &path, const std::set<std::strin
     if (static_cast<std::uint64_t>(info.st_size) > kRegFileLimit) {
         why = "it is larger than " + MiB(kRegFileLimit);
         ::close(fd);
-        return ReadResult::Failed;
+        tree = {};
+        snapshot = FileSnapshot::Of(info);
+        return ReadResult::TooLarge;
     }
     std::optional<RegFile> from;
     std::string tail;
@@ -149,7 +152,8 @@ ReadResult ReadFile(const std::filesystem::path &path, const std::set<std::strin
     }
     if (tooLong) {
         why = "it reads on past " + MiB(kRegFileLimit);
-        return ReadResult::Failed;
+        snapshot = FileSnapshot::Of(info);
+        return ReadResult::TooLarge;
     }
     if (tail.size() > kTailBytes)
         tail.erase(0, tail.size() - kTailBytes);
@@ -228,17 +232,14 @@ void RegFileRegistry::Refresh()
     if (m_identity && m_identity->SameState(FileSnapshot::Of(info)))
         return;
 
-    switch (ReadFile(m_file, m_keys, m_tree, m_identity, m_problem)) {
-    case ReadResult::Missing:
-        m_state = State::Missing;
-        return;
-    case ReadResult::Failed:
-        m_state = State::Unreadable;
+    const ReadResult result = ReadFile(m_file, m_keys, m_tree, m_identity, m_problem);
+    if (result != ReadResult::Ok) {
         m_tree = {};
-        m_identity.reset();
+        // A file too large is not read again until it changes.
+        if (result != ReadResult::TooLarge)
+            m_identity.reset();
+        m_state = result == ReadResult::Missing ? State::Missing : State::Unreadable;
         return;
-    case ReadResult::Ok:
-        break;
     }
     if (m_tree.size == 0) {
         m_state = State::Missing;

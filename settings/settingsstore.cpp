@@ -130,7 +130,12 @@ std::int32_t StoredAccuracy(SettingsStore &store)
 // hexadecimal values, and it accepts no "+".
 std::optional<std::int32_t> ParseIntegerText(std::string_view text)
 {
-    text = UpToNul(text);
+    // A byte that no number text holds ends the reading there, so that a long text costs no
+    // search for its NUL.
+    const std::size_t end = text.find_first_not_of(" +-$xX0123456789abcdefABCDEF");
+    if (end != std::string_view::npos && text[end] != '\0')
+        return std::nullopt;
+    text = text.substr(0, end);
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     if (text.empty())
