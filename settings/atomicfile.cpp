@@ -204,21 +204,8 @@ bool IsStill(int fd, const FileSnapshot &snapshot)
     if (::fstat(fd, &now) != 0 || !SameState(now, snapshot) ||
         static_cast<std::uint64_t>(snapshot.size) < snapshot.bytes.size())
         return false;
-    const off_t from = snapshot.size - static_cast<off_t>(snapshot.bytes.size());
-    std::string bytes(snapshot.bytes.size() + 1, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
+    const auto bytes = ReadAt(fd, snapshot.size - static_cast<off_t>(snapshot.bytes.size()),
+                              snapshot.bytes.size() + 1);
     return bytes == snapshot.bytes && ::fstat(fd, &now) == 0 && SameState(now, snapshot);
 }
 
@@ -227,6 +214,25 @@ bool IsStill(int fd, const FileSnapshot &snapshot)
 std::int64_t Nanoseconds(const timespec &t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::optional<std::string> ReadAt(int fd, off_t from, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 bool WriteSteps::Write(int fd, std::string_view bytes) const

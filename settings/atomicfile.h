@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -49,6 +50,10 @@ bool CreateFileAtomically(const std::filesystem::path &path, std::string_view by
 /// this process, of a process that has ended, and those older than the process that now has
 /// their writer's process id.
 void RemoveStaleTemporaries(const std::filesystem::path &path);
+
+/// Up to count bytes of the open file from offset from, fewer where it ends; none when the read
+/// fails.
+std::optional<std::string> ReadAt(int fd, off_t from, std::size_t count);
 
 /// A file time as FileSnapshot keeps it, in nanoseconds.
 std::int64_t Nanoseconds(const timespec &t);

@@ -56,19 +56,8 @@ bool OnlyGrew(int fd, const struct stat &now, const FileSnapshot &before)
     if (now.st_dev != before.device || now.st_ino != before.inode || now.st_size <= before.size ||
         static_cast<std::uint64_t>(before.size) < before.bytes.size())
         return false;
-    std::string bytes(before.bytes.size(), '\0');
-    const off_t from = before.size - static_cast<off_t>(bytes.size());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return bytes == before.bytes;
+    return ReadAt(fd, before.size - static_cast<off_t>(before.bytes.size()), before.bytes.size()) ==
+           before.bytes;
 }
 
 // Only regular files are read: a FIFO or a device named by mistake must not block or never end,
