@@ -66,31 +66,42 @@ int OpenFolder(const std::filesystem::path &path)
     return ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// How long ago process pid started, by the kernel's own clock; none when it cannot be told.
-std::optional<std::int64_t> ProcessAge(pid_t pid)
+// What /proc tells of process pid: its state letter, and how long ago it started by the
+// kernel's own clock; none when it cannot be told.
+struct ProcessInfo
+{
+    char state = '?';
+    std::optional<std::int64_t> age;
+};
+
+std::optional<ProcessInfo> ProcessOf(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(in, line))
         return std::nullopt;
-    // The command's name in parentheses may hold spaces; the start time is the 20th field after.
+    // The command's name in parentheses may hold spaces; the state follows it, and the start
+    // time is the 20th field after the state.
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos)
         return std::nullopt;
     std::istringstream fields(line.substr(close + 1));
+    ProcessInfo info;
+    if (!(fields >> info.state))
+        return std::nullopt;
     std::string field;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 19; ++i)
         fields >> field;
     if (!fields)
-        return std::nullopt;
+        return info;
     std::int64_t ticks = 0;
     const auto [end, err] = std::from_chars(field.data(), field.data() + field.size(), ticks);
     const long perSecond = ::sysconf(_SC_CLK_TCK);
     timespec now{};
-    if (err != std::errc() || end != field.data() + field.size() || perSecond <= 0 ||
-        ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        return std::nullopt;
-    return Nanoseconds(now) - ticks * (1000000000 / perSecond);
+    if (err == std::errc() && end == field.data() + field.size() && perSecond > 0 &&
+        ::clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+        info.age = Nanoseconds(now) - ticks * (1000000000 / perSecond);
+    return info;
 }
 
 // A crashed write leaves its temporary file behind; its name carries the writer's process id,
@@ -101,12 +112,15 @@ bool IsStale(pid_t pid, const struct stat &file)
 {
     if (pid == ::getpid() || (::kill(pid, 0) == -1 && errno == ESRCH))
         return true;
-    const auto processAge = ProcessAge(pid);
+    const auto process = ProcessOf(pid);
+    // A killed writer that its parent has not reaped yet still answers kill(), but has ended.
+    if (process && (process->state == 'Z' || process->state == 'X'))
+        return true;
     timespec now{};
-    if (!processAge || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+    if (!process || !process->age || ::clock_gettime(CLOCK_REALTIME, &now) != 0)
         return false;
     constexpr std::int64_t kMargin = 1000000000;
-    return Nanoseconds(now) - Nanoseconds(file.st_mtim) > *processAge + kMargin;
+    return Nanoseconds(now) - Nanoseconds(file.st_mtim) > *process->age + kMargin;
 }
 
 void RemoveStaleTemporaries(int folder, const std::filesystem::path &path)

@@ -328,8 +328,19 @@ TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
     EXPECT_STREQ(value, "kept");
 }
 
-// Temporary files of writers that are gone: one of a process that ended, and one older than
-// the process that has its writer's id now. A live writer's and a file of another name stay.
+// The state letter of process pid in /proc, '?' when it cannot be read.
+char ProcessState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// Temporary files of writers that are gone: one of a process that ended, one of a process that
+// ended but is not reaped yet, and one older than the process that has its writer's id now. A
+// live writer's and a file of another name stay.
 TEST_F(AtomicFileTest, StaleTemporariesAreRemoved)
 {
     const pid_t ended = ::fork();
@@ -338,6 +349,14 @@ TEST_F(AtomicFileTest, StaleTemporariesAreRemoved)
         ::_exit(0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     WriteBytes(TemporaryPathFor(file, ended), "ended");
+    const pid_t unreaped = ::fork();
+    ASSERT_GE(unreaped, 0);
+    if (unreaped == 0)
+        ::_exit(0);
+    siginfo_t exited{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(unreaped), &exited, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(ProcessState(unreaped), 'Z');
+    WriteBytes(TemporaryPathFor(file, unreaped), "unreaped");
     // Process 1 runs since the system started, long after this file's time.
     const std::filesystem::path reused = TemporaryPathFor(file, 1);
     WriteBytes(reused, "reused");
@@ -349,6 +368,7 @@ TEST_F(AtomicFileTest, StaleTemporariesAreRemoved)
     WriteBytes(folder / ".registry.reg.notes", "mine");
 
     RemoveStaleTemporaries(file);
+    ASSERT_EQ(::waitpid(unreaped, nullptr, 0), unreaped);
     std::vector<std::string> names = OtherFiles();
     std::vector<std::string> kept{".registry.reg.notes", live};
     std::sort(names.begin(), names.end());
