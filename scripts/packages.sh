@@ -3,7 +3,7 @@
 
 # Building the program, and what it loads at run time.
 build_packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config unicode-data
     qt6-base-dev libgl-dev libfontconfig-dev libqt6svg6 fonts-dejavu-core librsvg2-bin netpbm
 )
 # Building and running the tests and benchmarks. The end-to-end tests give the program a session

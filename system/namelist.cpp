@@ -1,7 +1,6 @@
 #include "namelist.h"
 
 #include "casefold.h"
-#include "utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -180,40 +179,59 @@ std::size_t BytesBeforeZero(const char *piece)
     return kLooked;
 }
 
-// Bytes kPiece of the fold key of a name from byte `from` on, zero past its end. The key folds
-// a two-byte character as a whole and every other byte by itself, so a window that starts one
-// byte early on such a character, and takes one byte more at its end, folds as the name does.
-// The name is followed by a zero byte and the padding, and preceded by a zero byte or a name's
-// last byte, so the window is read whole from the byte before the piece, and the zero byte that
-// ends the name tells its length within the window.
+// Whether the first `count` bytes of a name are ASCII, count a multiple of eight; a word is read
+// past the name only where the name holds a byte that is not.
+bool AsciiBefore(const char *name, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name + i, sizeof word);
+        if ((word & kHighs) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Bytes kPiece of the fold key of a name from byte `from` of the key on, zero past its end. Where
+// the name is ASCII before `from`, the key's bytes lie where the name's do, and the piece is
+// folded from a window of the name: sixteen bytes from the byte before the piece, read whole as
+// the name is followed by a zero byte and the padding and preceded by a zero byte or a name's last
+// byte, the zero byte that ends the name telling its length within the window. After a letter
+// that is not ASCII, whose fold may change its length, the key is folded from the name's start.
 void PutPiece(const char *name, std::size_t from, Entry &entry)
 {
-    const std::size_t left = BytesBeforeZero(name + from);
-    if (left == 0) {
-        entry.high = entry.low = 0;
-        return;
-    }
-    // The window; the piece itself starts at its byte 1.
     std::uint64_t words[2];
-    std::memcpy(words, name + from - 1, sizeof words);
-    const char pair[2] = {static_cast<char>(words[0]), static_cast<char>(words[0] >> 8)};
-    const bool early = from > 0 && DecodeUtf8(std::string_view(pair, 2), 0).length == 2;
-    KeepBytes(words, 1 + left);
-    if (!early)
+    if (AsciiBefore(name, from)) {
+        const std::size_t left = BytesBeforeZero(name + from);
+        if (left == 0) {
+            entry.high = entry.low = 0;
+            return;
+        }
+        // The window; the piece itself starts at its byte 1.
+        std::memcpy(words, name + from - 1, sizeof words);
+        KeepBytes(words, 1 + left);
         words[0] &= ~std::uint64_t{0xFF};
-    if (((words[0] | words[1]) & kHighs) == 0) {
-        // Most names are ASCII: "A" to "Z" get 0x20, sixteen bytes in two steps.
-        for (std::uint64_t &word : words)
-            word |=
-                (((word + (0x80 - 'A') * kOnes) & ~(word + (0x7F - 'Z') * kOnes)) & kHighs) >> 2;
+        if (((words[0] | words[1]) & kHighs) == 0) {
+            // Most names are ASCII: "A" to "Z" get 0x20, sixteen bytes in two steps.
+            for (std::uint64_t &word : words)
+                word |=
+                    (((word + (0x80 - 'A') * kOnes) & ~(word + (0x7F - 'Z') * kOnes)) & kHighs) >>
+                    2;
+            KeepBytes(words, 1 + std::min(kPiece, left));
+            words[0] = words[0] >> 8 | words[1] << 56;
+        } else {
+            // The piece's bytes come from at most kPiece characters of at most four bytes.
+            const char *piece = name + from;
+            char folded[kPiece];
+            FoldCasePiece(std::string_view(piece, strnlen(piece, 4 * kPiece)), 0, folded, kPiece);
+            std::memcpy(words, folded, kPiece);
+        }
     } else {
-        char window[16];
-        std::memcpy(window, words, sizeof window);
-        FoldCaseInPlace(window + (early ? 0 : 1), left + (early ? 1 : 0));
-        std::memcpy(words, window, sizeof window);
+        char folded[kPiece];
+        FoldCasePiece(name, from, folded, kPiece);
+        std::memcpy(words, folded, kPiece);
     }
-    KeepBytes(words, 1 + std::min(kPiece, left));
-    const std::uint64_t key = __builtin_bswap64(words[0] >> 8 | words[1] << 56);
+    const std::uint64_t key = __builtin_bswap64(words[0]);
     entry.high = static_cast<std::uint32_t>(key >> 32);
     entry.low = static_cast<std::uint32_t>(key);
 }

@@ -2,19 +2,85 @@
 
 #include "utf8.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace dunvari {
+
+namespace {
+
+struct Fold
+{
+    std::uint32_t from;
+    std::uint32_t to;
+};
+
+// Generated at configure time from Unicode's CaseFolding.txt (cmake/casefolding.cmake).
+constexpr Fold kFolds[] = {
+#include "casefoldtable.inc"
+};
+
+constexpr bool Ascending()
+{
+    for (std::size_t i = 1; i < std::size(kFolds); ++i) {
+        if (kFolds[i - 1].from >= kFolds[i].from)
+            return false;
+    }
+    return true;
+}
+static_assert(Ascending(), "the lookup searches the folds by code point");
+
+constexpr std::array<std::uint16_t, 0x800> MakeBelow800()
+{
+    std::array<std::uint16_t, 0x800> table{};
+    for (std::uint32_t c = 0; c < table.size(); ++c)
+        table[c] = static_cast<std::uint16_t>(c);
+    for (const Fold &fold : kFolds) {
+        if (fold.from < table.size()) {
+            if (fold.to > 0xFFFF)
+                throw "a fold below U+0800 leaves the sixteen bits of the table";
+            table[fold.from] = static_cast<std::uint16_t>(fold.to);
+        }
+    }
+    return table;
+}
+
+// The key of the character at pos, written at out (room for four bytes): its length in the key,
+// and in the text.
+std::pair<std::size_t, std::size_t> FoldAt(std::string_view text, std::size_t pos, char *out)
+{
+    const Utf8Char c = DecodeUtf8(text, pos);
+    if (c.length == 0) {
+        out[0] = text[pos];
+        return {1, 1};
+    }
+    return {EncodeUtf8(FoldCodePoint(c.codePoint), out), c.length};
+}
+
+} // namespace
+
+namespace detail {
+
+constinit const std::array<std::uint16_t, 0x800> kFoldBelow800 = MakeBelow800();
+
+std::uint32_t FoldAbove800(std::uint32_t c)
+{
+    if (c > std::end(kFolds)[-1].from)
+        return c;
+    const Fold *found = std::lower_bound(std::begin(kFolds), std::end(kFolds), c,
+                                         [](const Fold &f, std::uint32_t v) { return f.from < v; });
+    return found->from == c ? found->to : c;
+}
+
+} // namespace detail
 
 std::string FoldCase(std::string_view utf8)
 {
     std::string folded(utf8);
-    FoldCaseInPlace(folded.data(), folded.size());
-    return folded;
-}
-
-void FoldCaseInPlace(char *out, std::size_t size)
-{
+    char *out = folded.data();
+    const std::size_t size = folded.size();
     std::size_t i = 0;
     while (i < size) {
         // Eight ASCII bytes at a time: set 0x20 in each byte from "A" to "Z".
@@ -34,20 +100,57 @@ void FoldCaseInPlace(char *out, std::size_t size)
         }
         const auto lead = static_cast<unsigned char>(out[i]);
         if (lead < 0x80) {
-            out[i] = static_cast<char>(FoldCodePoint(lead));
+            if (lead >= 'A' && lead <= 'Z')
+                out[i] = static_cast<char>(lead + 0x20);
             ++i;
             continue;
         }
-        const Utf8Char c = DecodeUtf8(std::string_view(out, size), i);
-        if (c.length == 2) {
-            // A two-byte letter folds to another two-byte letter, so the key keeps its length.
-            EncodeUtf8(FoldCodePoint(c.codePoint), out + i);
-            i += 2;
-        } else {
-            // Longer sequences hold no letters that fold here; invalid bytes stay as they are.
+        const Utf8Char c = DecodeUtf8(utf8, i);
+        if (c.length == 0) {
             ++i;
+            continue;
         }
+        const std::uint32_t to = FoldCodePoint(c.codePoint);
+        if (to == c.codePoint) {
+            i += c.length;
+            continue;
+        }
+        char bytes[4];
+        const std::size_t length = EncodeUtf8(to, bytes);
+        if (length == c.length) {
+            std::memcpy(out + i, bytes, length);
+            i += length;
+            continue;
+        }
+        // A fold that changes the length: the rest of the key is built anew.
+        std::string key;
+        key.reserve(size + size / 2);
+        key.assign(out, i);
+        key.append(bytes, length);
+        for (i += c.length; i < size;) {
+            const auto [keyLength, textLength] = FoldAt(utf8, i, bytes);
+            key.append(bytes, keyLength);
+            i += textLength;
+        }
+        return key;
     }
+    return folded;
+}
+
+std::size_t FoldCasePiece(std::string_view utf8, std::size_t from, char *out, std::size_t size)
+{
+    std::memset(out, 0, size);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < utf8.size() && at < from + size;) {
+        char bytes[4];
+        const auto [keyLength, textLength] = FoldAt(utf8, i, bytes);
+        for (std::size_t b = 0; b < keyLength; ++b, ++at) {
+            if (at >= from && at < from + size)
+                out[at - from] = bytes[b];
+        }
+        i += textLength;
+    }
+    return at > from ? std::min(at - from, size) : 0;
 }
 
 } // namespace dunvari
