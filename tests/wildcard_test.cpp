@@ -97,6 +97,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"Ω", "w", false}, MatchCase{"Привет", "*ВЕТ", true}),
     MatchName);
 
+// Letters that fold together under Unicode's simple folding, some to a letter of another length
+// in UTF-8, as whole names, at their beginnings, ends and inside, and under "?".
+INSTANTIATE_TEST_SUITE_P(
+    SimpleFolding, MatchesPatternTest,
+    testing::Values(MatchCase{"\u017F", "S", true}, MatchCase{"s", "\u017F", true},
+                    MatchCase{"\u00B5", "\u039C", true}, MatchCase{"\u03D9", "\u03D8", true},
+                    MatchCase{"\u03DB", "\u03DA", true},
+                    MatchCase{"\u03D0\u03D1\u03D5\u03D6\u03F0\u03F1\u03F4\u03F5",
+                              "\u0392\u0398\u03A6\u03A0\u039A\u03A1\u03B8\u0395", true},
+                    MatchCase{"\u212A.txt", "k.TXT", true},
+                    MatchCase{"\u2126mega", "\u03C9*", true},
+                    MatchCase{"stra\u1E9Ee", "*\u00DFe", true},
+                    MatchCase{"\u023Axyz", "\u2C65*", true}, MatchCase{"a\u212Ab", "*K*", true},
+                    MatchCase{"\u212A\u017F", "??", true}, MatchCase{"\u017F", "??", false},
+                    MatchCase{"\U00010400.doc", "\U00010428.*", true},
+                    MatchCase{"\u017F", "t", false}),
+    MatchName);
+
 INSTANTIATE_TEST_SUITE_P(InvalidUtf8, MatchesPatternTest,
                          testing::Values(MatchCase{"\xFF.txt", "?.txt", true},
                                          MatchCase{"\xFF"
@@ -160,20 +178,22 @@ TEST(MatchesPattern, ManyStarsStayFast)
 TEST(PatternSet, CountsAsEachPatternMatches)
 {
     const std::vector<std::string> patterns = {
-        "*.txt", "*.TXT",   "readme.txt", "README.TXT", "*",    "*.*",     "",       "?.txt",
-        "a*c",   "*t",      "*.tx",       "readme.*",   "ё*",   "*ВЕТ",    "Привет", "*\xB0",
-        "\xB0",  "*\xD0",   "\xD0\xB0",   "*\xFF.txt",  "a?b",  "*.zip;x", "*a*",    "**.txt",
-        "f?le*", "a*",      "ab?",        "x.*",        "?.*",  "\xD0*",   "ПРИ*",   "*.tx?",
-        "?x",    "re*me.*", "readme*.*",  "*ab*ab*",    "?ВЕ*", "*\xB0*",  "*a*.*",  "?*.x?",
-        "?",     "??",      "*?",         "?*?",        "???*", "**",      ".*",     "??.*",
-        "?*.*",  "*??.*",   "??????.*",   "??????",     "?**?"};
+        "*.txt", "*.TXT",   "readme.txt", "README.TXT", "*",    "*.*",     "",        "?.txt",
+        "a*c",   "*t",      "*.tx",       "readme.*",   "ё*",   "*ВЕТ",    "Привет",  "*\xB0",
+        "\xB0",  "*\xD0",   "\xD0\xB0",   "*\xFF.txt",  "a?b",  "*.zip;x", "*a*",     "**.txt",
+        "f?le*", "a*",      "ab?",        "x.*",        "?.*",  "\xD0*",   "ПРИ*",    "*.tx?",
+        "?x",    "re*me.*", "readme*.*",  "*ab*ab*",    "?ВЕ*", "*\xB0*",  "*a*.*",   "?*.x?",
+        "?",     "??",      "*?",         "?*?",        "???*", "**",      ".*",      "??.*",
+        "?*.*",  "*??.*",   "??????.*",   "??????",     "?**?", "\u017F*", "*\u212A", "*\u023A*",
+        "\u2126"};
     const std::vector<std::string> names = {
-        "readme.txt", "README.TXT", "readme",    "a.txt",    "abc",     "ac",   "Ёлка.txt",
-        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0",  "\x90\xB0", "x\xB0",   "\xD0", "\xFF.txt",
-        "a\xFF.TXT",  "t",          "a?b",       "a*b",      "x.tx",    "txt",  ".txt",
-        "x",          "x.y",        "file",      "File1",    "abx",     "при",  "readme.1.txt",
-        "abab",       "xabx",       "ПРИВЕТ.xy", "a.xz",     "readme.", ".",    "..",
-        "ab.",        "xy.z",       "\xFF.\xFE", "😀.x",      "readme.1"};
+        "readme.txt", "README.TXT", "readme",    "a.txt",    "abc",      "ac",   "Ёлка.txt",
+        "ПРИВЕТ",     "\xD0\x90",   "\xD0\xB0",  "\x90\xB0", "x\xB0",    "\xD0", "\xFF.txt",
+        "a\xFF.TXT",  "t",          "a?b",       "a*b",      "x.tx",     "txt",  ".txt",
+        "x",          "x.y",        "file",      "File1",    "abx",      "при",  "readme.1.txt",
+        "abab",       "xabx",       "ПРИВЕТ.xy", "a.xz",     "readme.",  ".",    "..",
+        "ab.",        "xy.z",       "\xFF.\xFE", "😀.x",      "readme.1", "S.k",  "\u017Fx\u2C65",
+        "\u03C9"};
     for (const std::string &name : names) {
         SCOPED_TRACE(testing::PrintToString(name));
         int expected = 0;
