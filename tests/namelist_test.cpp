@@ -116,6 +116,26 @@ void NameListTest::sortsInTheShownOrder_data()
                              "abcdefghijkя",
                              "abcdefghijkЀ",
                              "abcdefghijkѐ"};
+    // Letters that fold together under Unicode's simple folding, written as escapes where they
+    // look alike.
+    QTest::newRow("other forms of one letter") << QList<QByteArray>{
+        "K",      "k",      "\u212A", "S",      "s",      "\u017F", "\u017Fa", "Sb",
+        "\u00DF", "\u1E9E", "\u03B8", "\u03D1", "\u03F4", "\u00B5", "\u039C",  "\u03BC",
+        "\u03C9", "\u2126", "\u03D8", "\u03D9", "\u023A", "\u2C65"};
+    // The key shorter or longer than the name before a sort piece, or within one.
+    QTest::newRow("folds of another length before a sort piece")
+        << QList<QByteArray>{"abcdefgh\u212Ax",
+                             "ABCDEFGHKy",
+                             "abcdefgh\u2126",
+                             "abcdefg\u00DFa",
+                             "ABCDEFG\u1E9Ez",
+                             "sABCDEFGHIJKLMNOPk",
+                             "\u017Fabcdefghijklmnop\u212A",
+                             "SSSSSSSSX",
+                             "\u017F\u017F\u017F\u017F\u017F\u017F\u017F\u017Fx",
+                             "ssssssssy",
+                             "\u2C65\u2C65\u2C65\u2C65\u2C65\u2C65\u2C65\u2C650",
+                             "\u023A\u023A\u023A\u023A\u023A\u023A\u023A\u023A1"};
 }
 
 // Names made in an order unlike the shown one, so that the list has something to sort.
@@ -138,10 +158,14 @@ void NameListTest::sortsInTheShownOrder()
 void NameListTest::sortAgreesWithFoldKeysOnManyNames()
 {
     // Pieces that make names share long prefixes, differ only in case, hold letters of two
-    // bytes at every offset and bytes that are not UTF-8.
-    const std::vector<std::string> pieces{"a", "A", "я",    "Я",    "Ѐ",     "ѐ",
-                                          "Ж", "ж", "\xd0", "\x90", "\xff",  "0",
-                                          "9", " ", "_",    "file", "FILE_", "holiday photos "};
+    // bytes at every offset, letters whose fold is longer or shorter, and bytes that are not
+    // UTF-8.
+    const std::vector<std::string> pieces{
+        "a", "A", "я", "Я", "Ѐ", "ѐ", "Ж", "ж", "\xd0", "\x90", "\xff", "0", "9", " ", "_", "file",
+        "FILE_", "holiday photos ",
+        // Folds that change the length, and letters they fold to.
+        "\u017F", "s", "S", "\u212A", "k", "\u2126", "\u03C9", "\u1E9E", "\u00DF", "\u023A",
+        "\u2C65", "\u2C62", "\u026B", "\U00010400", "\U00010428"};
     std::mt19937 random(11);
     std::vector<std::string> names;
     for (int i = 0; i < 20000; ++i) {
