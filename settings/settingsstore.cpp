@@ -92,9 +92,16 @@ SettingsStore::~SettingsStore()
 
 std::string SettingsStore::ReadString(std::string_view name, std::string_view defaultText)
 {
-    // The one copy of the text, which the caller keeps.
-    const auto text = d->ReadText(name);
-    return std::string(text ? UpToNul(text->data) : defaultText);
+    return std::string(ReadSharedString(name, defaultText).text);
+}
+
+SharedText SettingsStore::ReadSharedString(std::string_view name, std::string_view defaultText)
+{
+    auto value = d->ReadText(name);
+    SharedText shared{value ? std::move(value->data) : RegistryData(std::string(defaultText)), {}};
+    // The bytes live in a shared string, which stays where it is as the data is handed on.
+    shared.text = UpToNul(shared.data);
+    return shared;
 }
 
 std::int32_t SettingsStore::ReadInteger(std::string_view name, std::int32_t defaultValue)

@@ -2,6 +2,8 @@
 
 // The program's settings, read from its key in the current user's registry.
 
+#include "registry.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,8 +13,6 @@
 
 namespace dunvari {
 
-class Registry;
-
 /// The program's key under the current user's tree.
 inline constexpr std::string_view kSettingsKey = "\\SOFTWARE\\Orrimet\\Dunvari\\1.0";
 
@@ -21,6 +21,13 @@ class RegistryError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+/// A text as the settings store read it: text views bytes that data keeps alive.
+struct SharedText
+{
+    RegistryData data;
+    std::string_view text;
 };
 
 /// Read-only view of one registry key; opening creates the key, empty, when it is missing.
@@ -38,6 +45,9 @@ public:
     /// The text value name, or defaultText when it is absent. Raises RegistryError for a value
     /// of a non-text type with data, and for data that changed between two reads.
     std::string ReadString(std::string_view name, std::string_view defaultText);
+    /// The text ReadString reads, in the bytes the registry keeps for its later reads rather
+    /// than a copy of them; a default is copied. Raises as ReadString does.
+    SharedText ReadSharedString(std::string_view name, std::string_view defaultText);
     /// The integer written as text in value name, or defaultValue when it is absent or no
     /// valid integer text. Raises as ReadString does.
     std::int32_t ReadInteger(std::string_view name, std::int32_t defaultValue);

@@ -194,6 +194,24 @@ INSTANTIATE_TEST_SUITE_P(Rules, NameTest,
                                            NameCase{"Windows", RegistryRules::Windows, "a|*.a"}),
                          RowName());
 
+// The shared text is the registry's own bytes up to the NUL, and outlives the store and the value.
+TEST_F(SettingsStoreTest, SharedTextIsTheRegistrysBytes)
+{
+    SetText("Filters", "a|*.a");
+    SharedText filters, speed;
+    {
+        SettingsStore store = Open();
+        filters = store.ReadSharedString("Filters", kDefaultFilters);
+        speed = store.ReadSharedString("Speed", "28800");
+    }
+    const RegistryData &kept = tree->keys.at(std::string(kSettingsKeyPath)).at("Filters").data;
+    EXPECT_EQ(filters.text.data(), kept.bytes().data());
+    EXPECT_EQ(filters.text, "a|*.a");
+    EXPECT_EQ(speed.text, "28800");
+    SetText("Filters", "b|*.b");
+    EXPECT_EQ(filters.text, "a|*.a");
+}
+
 TEST_F(SettingsStoreTest, FiltersKeepTheirBlanksAndReferences)
 {
     SetText("Filters", "  \"%HOME%\" \\ |*.*  ");
