@@ -3,7 +3,9 @@
 // The filter chooser.
 #include "compactcombobox.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dunvari {
@@ -20,10 +22,16 @@ class FilterComboBox : public CompactComboBox
 public:
     explicit FilterComboBox(QWidget *parent = nullptr);
 
-    QString filter() const { return m_filter; }
+    // Made from the UTF-8 text anew on each call.
+    QString filter() const;
+    // The filter text in UTF-8, as it was handed in.
+    std::string_view filterText() const { return m_filter; }
     // Ignored when equal to the current text with letter case ignored; otherwise rebuilds the
     // entries and sends the mask in force, which raises FolderError when the listing
-    // fails.
+    // fails. The chooser keeps no copy of the UTF-8 text: keeper holds its bytes for as long
+    // as the chooser shows them.
+    void setFilter(std::string_view filter, std::shared_ptr<const void> keeper);
+    void setFilter(std::string filter);
     void setFilter(const QString &filter);
     void setFileList(FileListBox *fileList);
     FileListBox *fileList() const { return m_fileList; }
@@ -40,7 +48,8 @@ private:
     void filterChosen();
 
     FileListBox *m_fileList = nullptr;
-    QString m_filter;
+    std::shared_ptr<const void> m_keeper;
+    std::string_view m_filter;
     FilterEntryModel *m_entries;
 };
 

@@ -21,6 +21,11 @@ class FilterComboBoxTest : public QObject
 private slots:
     void filterText_data();
     void filterText();
+    void utf8Entries_data();
+    void utf8Entries();
+    void sameFilterIgnoringCase_data();
+    void sameFilterIgnoringCase();
+    void handedBytesKeptUntilReplaced();
     void onlyAnotherMaskListsAnew_data();
     void onlyAnotherMaskListsAnew();
     void emptyMaskEmptiesTheList_data() { RulesColumnOnly("filters"); }
@@ -53,6 +58,11 @@ void FilterComboBoxTest::filterText_data()
     QTest::newRow("blanks kept") << " A | *.a ;*.b" << QStringList({" A "})
                                  << QStringList({" *.a ;*.b"}) << " *.a ;*.b";
     QTest::newRow("bars only") << "||" << QStringList({""}) << QStringList({""}) << "";
+    // QString's const char * constructor drops a leading mark too, hence the literals.
+    QTest::newRow("byte order marks after bars kept")
+        << QStringLiteral("A|*.a|\uFEFFB|\uFEFF*.b")
+        << QStringList({QStringLiteral("A"), QStringLiteral("\uFEFFB")})
+        << QStringList({QStringLiteral("*.a"), QStringLiteral("\uFEFF*.b")}) << "*.a";
 }
 
 void FilterComboBoxTest::filterText()
@@ -72,6 +82,85 @@ void FilterComboBoxTest::filterText()
     QCOMPARE(filters.masks(), maskBytes);
     QCOMPARE(filters.currentIndex(), descriptions.isEmpty() ? -1 : 0);
     QCOMPARE(filters.mask(), mask.toStdString());
+}
+
+// Entries read from UTF-8 bytes as from the whole text made UTF-16 at once.
+void FilterComboBoxTest::utf8Entries_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QByteArray>("mask");
+    QTest::newRow("byte order mark at the start dropped")
+        << QByteArray("\xEF\xBB\xBF"
+                      "A|*.a")
+        << QStringList({"A"}) << QByteArray("*.a");
+    QTest::newRow("invalid bytes before a bar")
+        << QByteArray("\xD0|\xF0\x90|B|*.b") << QStringList({"\uFFFD", "B"})
+        << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+void FilterComboBoxTest::utf8Entries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QByteArray, mask);
+    FilterComboBox filters;
+    filters.setFilter(text.toStdString());
+    QCOMPARE(ComboTexts(filters), descriptions);
+    QCOMPARE(QByteArray::fromStdString(filters.mask()), mask);
+}
+
+// The same-filter check is QString's comparison without regard to letter case, over texts
+// longer than the pieces the chooser converts them in.
+void FilterComboBoxTest::sameFilterIgnoringCase_data()
+{
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("same");
+    const QByteArray kelvins = QByteArray("\u212A").repeated(70000);
+    const QByteArray small = QByteArray("k").repeated(70000);
+    const QByteArray capitals = QByteArray("K").repeated(70000);
+    QTest::newRow("same") << QByteArray("A|*.a") << QByteArray("A|*.a") << true;
+    QTest::newRow("Cyrillic capitals") << QByteArray("Все|*.*") << QByteArray("ВСЕ|*.*") << true;
+    QTest::newRow("beyond the Basic Plane")
+        << QByteArray("\U00010400|*.*") << QByteArray("\U00010428|*.*") << true;
+    QTest::newRow("a character more") << QByteArray("a|*.a") << QByteArray("a|*.ab") << false;
+    QTest::newRow("a character less") << QByteArray("a|*.ab") << QByteArray("a|*.a") << false;
+    QTest::newRow("long, capitals longer in UTF-8")
+        << small + "|*.\U00010400" << kelvins + "|*.\U00010428" << true;
+    QTest::newRow("long, capitals shorter in UTF-8")
+        << kelvins + "|*.я" << capitals + "|*.Я" << true;
+    QTest::newRow("long, the last character differs")
+        << small + "|*.a" << kelvins + "|*.b" << false;
+    QTest::newRow("long, a character more") << small << kelvins + "k" << false;
+    QTest::newRow("long, a character less") << small + "k" << kelvins << false;
+}
+
+void FilterComboBoxTest::sameFilterIgnoringCase()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, same);
+    FilterComboBox filters;
+    filters.setFilter(current.toStdString());
+    filters.setFilter(stored.toStdString());
+    QCOMPARE(std::string(filters.filterText()), (same ? current : stored).toStdString());
+}
+
+// The chooser shows the bytes it is handed, not a copy, and holds them while it shows them.
+void FilterComboBoxTest::handedBytesKeptUntilReplaced()
+{
+    FilterComboBox filters;
+    auto bytes = std::make_shared<const std::string>("  Zip|*.zip|Text|*.txt  ");
+    const std::weak_ptr<const std::string> watch = bytes;
+    const std::string_view text = std::string_view(*bytes).substr(2, bytes->size() - 4);
+    filters.setFilter(text, std::move(bytes));
+    QVERIFY(!watch.expired());
+    QVERIFY(filters.filterText().data() == text.data());
+    QCOMPARE(ComboTexts(filters), QStringList({"Zip", "Text"}));
+    QCOMPARE(filters.mask(), std::string("*.zip"));
+    filters.setFilter(QStringLiteral("All|*.*"));
+    QVERIFY(watch.expired());
 }
 
 void FilterComboBoxTest::onlyAnotherMaskListsAnew_data()
