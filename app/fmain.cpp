@@ -33,13 +33,15 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Characters up to the space go at both ends, as the stored filter text may be padded. Trimmed
-// in place, since the text may be as large as the settings file.
-std::string trimmedControls(std::string text)
+// Characters up to the space go at both ends, as the stored filter text may be padded. A view,
+// since the text may be as large as the settings file.
+std::string_view trimmedControls(std::string_view text)
 {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
+    text.remove_suffix(static_cast<std::size_t>(
+        std::find_if_not(text.rbegin(), text.rend(), blank) - text.rbegin()));
+    text.remove_prefix(
+        static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), blank) - text.begin()));
     return text;
 }
 
@@ -177,10 +179,10 @@ void TfmMain::FormCreate(QObject *)
         std::make_unique<dunvari::SettingsStore>(std::move(m_registry), dunvari::kSettingsKey);
     FillSpeeds();
     FillDivisions();
-    // The stored text is gone before the chooser builds its entries.
-    const QString filters = fromUtf8(trimmedControls(
-        FSettings->ReadString(dunvari::kFiltersName, cbFilters->filter().toStdString())));
-    cbFilters->setFilter(filters);
+    // The chooser shares the bytes the registry keeps rather than a copy of them.
+    auto filters = std::make_shared<const dunvari::SharedText>(
+        FSettings->ReadSharedString(dunvari::kFiltersName, cbFilters->filterText()));
+    cbFilters->setFilter(trimmedControls(filters->text), filters);
     cbSpeeds->Select(cbSpeeds->FindNumber(StoredSpeed()));
     cbDivisions->Select(cbDivisions->FindNumber(StoredDivision()));
     lbChange(nullptr);

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolTip>
+#include <functional>
 
 using namespace dunvari;
 
@@ -220,6 +221,11 @@ private slots:
         QCOMPARE(window.cbSpeeds->currentText(), QStringLiteral("57600 бод"));
         QCOMPARE(window.cbDivisions->currentText(), QStringLiteral("Авто"));
         QCOMPARE(window.cbFilters->filter(), trimmed);
+        // The chooser is handed the registry's own bytes, not a copy of them.
+        const std::string &stored = setup.registry->keys.at(kKey).at("Filters").data.bytes();
+        const std::string_view shown = window.cbFilters->filterText();
+        QVERIFY(std::less_equal<>()(stored.data(), shown.data()));
+        QVERIFY(std::less_equal<>()(shown.data() + shown.size(), stored.data() + stored.size()));
         QCOMPARE(ComboTexts(*window.cbFilters), descriptions);
         QCOMPARE(window.cbFilters->currentText(), descriptions.first());
         QCOMPARE(window.lbFiles->mask(), std::string("*.txt"));
