@@ -356,6 +356,13 @@ Appended AppendToFile(const std::filesystem::path &path, const FileSnapshot &sna
     if (file.get() < 0)
         return appended;
     const int fd = file.get();
+    // Root is granted a lease on any file, but another user's settings are theirs to change.
+    struct stat owner
+    {};
+    if (::fstat(fd, &owner) != 0 || owner.st_uid != ::geteuid()) {
+        appended.noLease = EPERM;
+        return appended;
+    }
     bool ok = false;
     {
         // A write lease is granted only while no other descriptor of the file is open, and while
@@ -383,6 +390,24 @@ Appended AppendToFile(const std::filesystem::path &path, const FileSnapshot &sna
     ok = ok && steps.Flush(fd);
     appended.done = file.Close() && ok;
     return appended;
+}
+
+int LeaseRefusal(const std::filesystem::path &path, const WriteSteps &steps)
+{
+    Descriptor file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat info
+    {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    if (info.st_uid != ::geteuid())
+        return EPERM;
+    const IgnoredSignals ignored{SIGIO};
+    if (steps.Lease(file.get())) {
+        ::fcntl(file.get(), F_SETLEASE, F_UNLCK);
+        return 0;
+    }
+    return errno == EAGAIN || errno == EBUSY ? 0 : errno;
 }
 
 } // namespace dunvari

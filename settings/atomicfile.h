@@ -107,6 +107,11 @@ struct Appended
 Appended AppendToFile(const std::filesystem::path &path, const FileSnapshot &snapshot,
                       std::string_view bytes, const WriteSteps &steps = WriteSteps());
 
+/// Why the existing regular file at path gives this user no write lease: EPERM for a file that
+/// belongs to another user, the system's error where the file system grants none; 0 when a
+/// lease is granted or only refused for now because the file is open elsewhere.
+int LeaseRefusal(const std::filesystem::path &path, const WriteSteps &steps = WriteSteps());
+
 /// The name of the temporary file that process pid uses while it creates path.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path &path, pid_t pid);
 

@@ -178,6 +178,26 @@ bool IsValidSubKey(std::string_view subKey)
            subKey.find("\\\\") == std::string_view::npos;
 }
 
+// Why the missing folder of a new settings file is not to be made, or the file not made in it:
+// empty when it is. Root started with another user's home must not make files there that the
+// user cannot change.
+std::string WhyNotMadeIn(const std::filesystem::path &folder)
+{
+    struct stat info
+    {};
+    std::filesystem::path existing = folder;
+    if (!existing.empty() && ::stat(existing.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return {};
+        do
+            existing = existing.parent_path();
+        while (!existing.empty() && ::stat(existing.c_str(), &info) != 0 && errno == ENOENT);
+    }
+    if (!existing.empty() && info.st_uid != ::geteuid())
+        return "its folder belongs to another user";
+    return {};
+}
+
 // std::filesystem::create_directories cannot give new folders a mode of their own.
 bool CreateFolders(const std::filesystem::path &folder)
 {
@@ -278,12 +298,21 @@ bool RegFileRegistry::AddKey(std::string_view subKey)
     if (!m_identity) {
         // Nobody else can hold a file that is not there: it is made whole and then named, and
         // a file that appears meanwhile is left as it is.
+        if (std::string why = WhyNotMadeIn(target.parent_path()); !why.empty()) {
+            m_problem = std::move(why);
+            ReportUnusable();
+            return false;
+        }
         return CreateFolders(target.parent_path()) &&
                CreateFileAtomically(target, NewRegFile(subKey), 0600, *m_steps);
     }
-    // Only the file as it was read whole is added to.
-    if (m_tree.size != static_cast<std::uint64_t>(m_identity->size) || !m_steps->MayWrite(target))
+    // Only the file as it was read whole is added to; a file that would give no lease anyway
+    // says so, whatever this read saw.
+    if (m_tree.size != static_cast<std::uint64_t>(m_identity->size) || !m_steps->MayWrite(target)) {
+        if (const int refusal = LeaseRefusal(target, *m_steps))
+            ReportNoLease(refusal);
         return false;
+    }
     std::string section;
     if (m_identity->size == 0) {
         section = NewRegFile(subKey);

@@ -20,8 +20,9 @@ namespace dunvari {
 /// Reads need only read access to the file, read in one pass each time it changes, keeping the
 /// keys asked for only, and read on from where the last read ended when it only grew; a file
 /// larger than kRegFileLimit, or that reads on past it, is not used; only creating a missing key
-/// writes: a new file atomically, an existing one by appending the key's section, and only where a
-/// write lease proves that no other program has the file open. A relative file name is taken
+/// writes, and only to what belongs to this user (geteuid): a new file atomically in a folder of
+/// theirs, an existing file of theirs by appending the key's section, and only where a write lease
+/// proves that no other program has the file open. A relative file name is taken
 /// against the working folder at construction. A file that cannot be used, or that is read but
 /// cannot be added to for want of a lease, is named once on standard error, with the reason, when
 /// the key is created; temporary files that earlier writes left beside it are removed then.

@@ -298,8 +298,9 @@ TEST_F(AtomicFileTest, AppendAddsToTheSameFile)
 {
     const std::filesystem::path linked = folder / "linked.reg";
     std::filesystem::create_hard_link(file, linked);
-    // Only root may give the file away; anyone else checks their own ownership.
-    [[maybe_unused]] const int given = ::chown(file.c_str(), 4321, 4321);
+    // Only root may give the file to another group; its owner is this user, as only such files
+    // are added to.
+    [[maybe_unused]] const int given = ::chown(file.c_str(), ::geteuid(), 4321);
     const bool attributes = ::setxattr(file.c_str(), "user.dunvari.note", "kept", 4, 0) == 0;
     const int attributeError = errno;
     struct stat before
@@ -780,6 +781,44 @@ TEST_F(AtomicFileTest, WithoutALeaseNothingIsAdded)
         GTEST_SKIP() << "nobody cannot reach " << file;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the section was added, 4: no lease error was given";
     EXPECT_EQ(ReadBytes(file), kOld + theirs);
+}
+
+// Root gets a lease on any file, but another user's file is theirs to change: it gives no lease,
+// and nothing is added to it.
+TEST_F(AtomicFileTest, AnotherUsersFileGivesRootNoLease)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user here";
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(LeaseRefusal(file), EPERM);
+    const Appended appended = AppendToFile(file, SnapshotOf(file), kSection);
+    EXPECT_FALSE(appended.done);
+    EXPECT_EQ(appended.noLease, EPERM);
+    EXPECT_EQ(ReadBytes(file), kOld);
+}
+
+// Whether a lease can be had, asked without adding anything: the file system's own error where
+// it grants none, nothing where the file is only open elsewhere for now.
+TEST_F(AtomicFileTest, LeaseRefusalTellsWhyNoLeaseIsGranted)
+{
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases in " << folder;
+    class NoLeases : public WriteSteps
+    {
+    public:
+        bool Lease(int) const override
+        {
+            errno = EINVAL;
+            return false;
+        }
+    };
+    EXPECT_EQ(LeaseRefusal(file), 0);
+    EXPECT_EQ(LeaseRefusal(file, NoLeases()), EINVAL);
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(LeaseRefusal(file), 0);
+    ::close(other);
+    EXPECT_EQ(ReadBytes(file), kOld);
 }
 
 // A link to the folder that another program points elsewhere between the write and the rename

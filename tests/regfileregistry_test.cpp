@@ -517,14 +517,27 @@ class UnusableFileTest : public RegFileRegistryTest,
                          public ::testing::WithParamInterface<UnusableCase>
 {};
 
+// Every entry below folder, for what a start made there.
+std::vector<std::filesystem::path> TreeOf(const std::filesystem::path &folder)
+{
+    std::vector<std::filesystem::path> entries;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 TEST_P(UnusableFileTest, IsNamedOnceOnStandardErrorWithTheReason)
 {
     const std::filesystem::path place = GetParam().make(folder);
+    if (place.empty())
+        GTEST_SKIP() << "only root can give a folder to another user here";
     if (GetParam().reason && std::string_view(GetParam().reason).starts_with("cannot open") &&
         ::access(place.c_str(), R_OK) == 0) {
         GTEST_SKIP() << "this user reads files without read permission";
     }
     StandardErrorCapture capture(folder / "stderr.txt");
+    const std::vector<std::filesystem::path> before = TreeOf(folder);
     {
         RegFileRegistry registry(place);
         const auto key = registry.CreateKey(kSettingsKeyPath);
@@ -534,6 +547,7 @@ TEST_P(UnusableFileTest, IsNamedOnceOnStandardErrorWithTheReason)
     }
     const std::string told = capture.Text();
     if (GetParam().reason) {
+        EXPECT_EQ(TreeOf(folder), before) << "nothing is made for a file that is not used";
         EXPECT_EQ(told, "dunvari: settings file \"" + place.string() +
                             "\" not used: " + GetParam().reason + "; the defaults apply\n");
     } else {
@@ -601,6 +615,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A special file that never ends, whatever its size says (0).
         UnusableCase{"EndlessSpecialFile", [](auto &) { return "/proc/self/pagemap"; },
                      "it is neither UTF-8 nor UTF-16LE with a byte order mark"},
+        // Root started with another user's home: the file and its folder would be root's.
+        UnusableCase{"InAnotherUsersFolder",
+                     [](auto &f) {
+                         std::filesystem::create_directory(f / "theirs");
+                         if (::geteuid() != 0 || ::chown((f / "theirs").c_str(), 65534, 65534) != 0)
+                             return std::filesystem::path();
+                         return f / "theirs" / "dunvari" / "registry.reg";
+                     },
+                     "its folder belongs to another user"},
         UnusableCase{"Missing", [](auto &f) { return f / "registry.reg"; }, nullptr},
         UnusableCase{"Empty", [](auto &f) { return WithBytes(f, ""); }, nullptr},
         UnusableCase{"Registry", [](auto &f) { return WithBytes(f, "REGEDIT4\n"); }, nullptr}),
@@ -609,7 +632,13 @@ INSTANTIATE_TEST_SUITE_P(
 struct NoLeaseCase
 {
     const char *name;
+    // The error the lease is refused with; 0 for the system's own answer.
     int error;
+    // Whether the file belongs to another user, which only root can arrange here.
+    bool theirs;
+    // Whether the other program appends to it all the while the key is asked for, so that the
+    // read sees a size that the file no longer has.
+    bool grows;
     const char *reason;
 };
 
@@ -618,34 +647,63 @@ class NoLeaseTest : public RegFileRegistryTest, public ::testing::WithParamInter
 
 // A shared settings file, another user's or one on a network file system, that another program
 // holds open to write while the program starts: nothing can tell, so the key is not added, the
-// other program keeps every byte, and standard error says so once.
+// other program keeps every byte, and standard error says so once, whatever the read saw.
 TEST_P(NoLeaseTest, KeyIsNotAddedAndTheWriterKeepsEveryByte)
 {
+    const NoLeaseCase &row = GetParam();
+    if (row.theirs && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user here";
     WriteBytes(file, kOthers);
-    watch.leaseError = GetParam().error;
+    if (row.theirs) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    watch.leaseError = row.error;
     const int writer = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(writer, 0);
+    const std::string line = "\"Grown\"=\"theirs\"\r\n";
+    std::atomic<bool> stop{false};
+    std::string grown;
+    std::thread grower;
+    if (row.grows) {
+        grower = std::thread([&] {
+            while (!stop &&
+                   ::write(writer, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
+                grown += line;
+        });
+        // Under way before the read.
+        while (::lseek(writer, 0, SEEK_END) == static_cast<off_t>(kOthers.size()))
+            std::this_thread::yield();
+    }
     StandardErrorCapture capture(folder / "stderr.txt");
     {
         const auto registry = Registry();
         EXPECT_FALSE(registry->CreateKey(kSettingsKeyPath));
         EXPECT_FALSE(registry->CreateKey(kSettingsKeyPath));
     }
+    const std::string told = capture.Text();
+    stop = true;
+    if (grower.joinable())
+        grower.join();
     const std::string theirs = "\"Later\"=\"theirs\"\r\n";
     ASSERT_EQ(::write(writer, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
     ::close(writer);
-    EXPECT_EQ(ReadBytes(file), kOthers + theirs);
-    EXPECT_EQ(capture.Text(), "dunvari: settings file \"" + file.string() +
-                                  "\" read, the key not added: " + GetParam().reason +
-                                  ", so another program may be writing to it\n");
+    EXPECT_EQ(ReadBytes(file), kOthers + grown + theirs);
+    EXPECT_EQ(told, "dunvari: settings file \"" + file.string() + "\" read, the key not added: " +
+                        row.reason + ", so another program may be writing to it\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NoLeaseTest,
-    ::testing::Values(NoLeaseCase{"AnotherUsersFile", EACCES,
+    ::testing::Values(NoLeaseCase{"AnotherUsersFile", EACCES, false, false,
                                   "no write lease on another user's file"},
-                      NoLeaseCase{"FileSystemWithoutLeases", EINVAL,
-                                  "no write lease on its file system (Invalid argument)"}),
+                      NoLeaseCase{"FileSystemWithoutLeases", EINVAL, false, false,
+                                  "no write lease on its file system (Invalid argument)"},
+                      NoLeaseCase{"FileSystemWithoutLeasesGrowingMeanwhile", EINVAL, false, true,
+                                  "no write lease on its file system (Invalid argument)"},
+                      NoLeaseCase{"AnotherUsersFileForRoot", 0, true, false,
+                                  "no write lease on another user's file"},
+                      NoLeaseCase{"AnotherUsersFileForRootGrowingMeanwhile", 0, true, true,
+                                  "no write lease on another user's file"}),
     RowName());
 
 struct StaleCase
