@@ -178,9 +178,20 @@ bool IsValidSubKey(std::string_view subKey)
            subKey.find("\\\\") == std::string_view::npos;
 }
 
+// Why a path cannot name the settings file, whatever is there: empty when it can.
+std::string WhyNoFileName(const std::filesystem::path &path)
+{
+    const std::filesystem::path name = path.filename();
+    if (name.empty())
+        return "its name ends in a separator";
+    if (name == "." || name == "..")
+        return "its name ends in \"" + name.string() + "\"";
+    return {};
+}
+
 // Why the missing folder of a new settings file is not to be made, or the file not made in it:
-// empty when it is. Root started with another user's home must not make files there that the
-// user cannot change.
+// empty when it is. A folder made on the way to a ".." would be left behind for nothing, and
+// root started with another user's home must not make files there that the user cannot change.
 std::string WhyNotMadeIn(const std::filesystem::path &folder)
 {
     struct stat info
@@ -189,6 +200,9 @@ std::string WhyNotMadeIn(const std::filesystem::path &folder)
     if (!existing.empty() && ::stat(existing.c_str(), &info) != 0) {
         if (errno != ENOENT)
             return {};
+        for (const auto &part : folder)
+            if (part == "..")
+                return "its folder would have to be made through \"..\"";
         do
             existing = existing.parent_path();
         while (!existing.empty() && ::stat(existing.c_str(), &info) != 0 && errno == ENOENT);
@@ -226,6 +240,11 @@ void RegFileRegistry::Refresh()
     if (m_file.empty()) {
         m_state = State::Unreadable;
         m_problem = "no place for it is known: HOME is not set";
+        return;
+    }
+    if (std::string why = WhyNoFileName(m_file); !why.empty()) {
+        m_state = State::Unreadable;
+        m_problem = std::move(why);
         return;
     }
     struct stat info

@@ -615,6 +615,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A special file that never ends, whatever its size says (0).
         UnusableCase{"EndlessSpecialFile", [](auto &) { return "/proc/self/pagemap"; },
                      "it is neither UTF-8 nor UTF-16LE with a byte order mark"},
+        UnusableCase{"EndsInASeparator", [](auto &f) { return f / "registry.reg" / ""; },
+                     "its name ends in a separator"},
+        UnusableCase{"EndsInDotDot", [](auto &f) { return f / "sub" / ".."; },
+                     "its name ends in \"..\""},
+        UnusableCase{"FolderMadeThroughDotDot",
+                     [](auto &f) { return f / "sub" / ".." / "registry.reg"; },
+                     "its folder would have to be made through \"..\""},
         // Root started with another user's home: the file and its folder would be root's.
         UnusableCase{"InAnotherUsersFolder",
                      [](auto &f) {
