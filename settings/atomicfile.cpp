@@ -375,7 +375,10 @@ Appended AppendToFile(const std::filesystem::path &path, const FileSnapshot &sna
         // land on part of the section, or the section between two of their lines.
         if (!leased && errno != EAGAIN && errno != EBUSY)
             appended.noLease = errno;
-        if (leased && IsStill(fd, snapshot)) {
+        // Stopped after taking the lease for longer than the system's lease-break time, the
+        // program would write among another program's bytes; a lease being broken no longer
+        // reads as a write lease, so only a stop inside the one write below is left.
+        if (leased && IsStill(fd, snapshot) && ::fcntl(fd, F_GETLEASE) == F_WRLCK) {
             ok = steps.Append(fd, bytes);
             // A full disk or a file-size limit can stop the write part way; a key section cut
             // short would stay in the file for good.

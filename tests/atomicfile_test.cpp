@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -291,6 +293,47 @@ ino_t InodeOf(const std::filesystem::path &path)
     {};
     ::stat(path.c_str(), &info);
     return info.st_ino;
+}
+
+// Another program opening the file breaks the lease, and its open waits for the program; a
+// program stopped meanwhile, however long, must not write once its lease is being broken.
+TEST_F(AtomicFileTest, ALeaseBeingBrokenAtTheWriteAddsNothing)
+{
+    if (!WriteLeasesWork(folder))
+        GTEST_SKIP() << "no write leases on this file system";
+    class BrokenMeanwhile : public WriteSteps
+    {
+    public:
+        explicit BrokenMeanwhile(std::filesystem::path file) : m_file(std::move(file)) {}
+        ~BrokenMeanwhile() override
+        {
+            if (m_opener.joinable())
+                m_opener.join();
+        }
+        bool Lease(int fd) const override
+        {
+            if (!WriteSteps::Lease(fd))
+                return false;
+            m_opener = std::thread([this] {
+                const int other = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (other >= 0)
+                    ::close(other);
+            });
+            while (::fcntl(fd, F_GETLEASE) == F_WRLCK)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        }
+
+    private:
+        std::filesystem::path m_file;
+        mutable std::thread m_opener;
+    };
+    const std::string before = ReadBytes(file);
+    {
+        const BrokenMeanwhile steps(file);
+        EXPECT_FALSE(AppendToFile(file, SnapshotOf(file), kSection, steps).done);
+    }
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 // The file keeps its inode, links, mode, owner and extended attributes.
