@@ -105,6 +105,18 @@ std::string FoldCase(std::string_view utf8)
             ++i;
             continue;
         }
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
+            (static_cast<unsigned char>(out[i + 1]) & 0xC0) == 0x80) {
+            // Most letters past ASCII have two bytes and fold to two bytes.
+            const std::uint32_t to =
+                detail::kFoldBelow800[(lead & 0x1Fu) << 6 | (out[i + 1] & 0x3Fu)];
+            if (to >= 0x80 && to < 0x800) {
+                out[i] = static_cast<char>(0xC0 | (to >> 6));
+                out[i + 1] = static_cast<char>(0x80 | (to & 0x3F));
+                i += 2;
+                continue;
+            }
+        }
         const Utf8Char c = DecodeUtf8(utf8, i);
         if (c.length == 0) {
             ++i;
