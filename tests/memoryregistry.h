@@ -41,9 +41,9 @@ public:
         bool operator()(std::string_view a, std::string_view b) const { return Fold(a) < Fold(b); }
 
     private:
-        // Under Windows' rules the letters that the shared case folding knows: Latin, Greek and
-        // Cyrillic. Windows folds other scripts too (Armenian, full-width Latin), which no name
-        // of the program needs.
+        // Under Windows' rules Unicode's simple case folding, as the shared case folding has it;
+        // Windows' own registry differs from it in a few letters (Wine's keeps the final sigma
+        // apart), which no name of the program holds.
         std::string Fold(std::string_view name) const
         {
             if (m_rules == RegistryRules::Windows)
