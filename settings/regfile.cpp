@@ -147,7 +147,6 @@ private:
     enum class LineKind
     {
         Undecided,
-        Whole,
         Header,
         Section,
         Value,
@@ -175,7 +174,7 @@ private:
     void Summarize(std::string_view content);
     void EndLine();
     void RunValue(std::string_view content);
-    void WholeLine(std::string &line);
+    void KeptValue(bool continues);
     void HeaderLine(std::string_view line);
     void EndSection();
     void AddParent(const std::string &key);
@@ -207,6 +206,8 @@ private:
     std::size_t m_lineNumber = 0;
     LineKind m_kind = LineKind::Header;
     bool m_lineHasContent = false;
+    // Only a line of a kept key keeps its bytes.
+    bool m_keepBytes = false;
     std::string m_whole;
     std::string m_head;
     char m_lastContent = 0;
@@ -395,25 +396,17 @@ void Reader::Piece(std::string_view piece)
             if (c == '[')
                 m_kind = LineKind::Section;
             else if (c == '"' || c == '@')
-                m_kind = m_at.current ? LineKind::Whole : LineKind::Value;
+                m_kind = LineKind::Value;
             else
                 m_kind = LineKind::Ignored;
+            m_keepBytes = m_kind == LineKind::Value && m_at.current;
         }
     }
-    switch (m_kind) {
-    case LineKind::Whole:
+    if (m_kind == LineKind::Ignored || m_kind == LineKind::Undecided)
+        return;
+    Summarize(piece);
+    if (m_keepBytes)
         AddToLine(piece);
-        return;
-    case LineKind::Ignored:
-    case LineKind::Undecided:
-        return;
-    case LineKind::Header:
-    case LineKind::Section:
-    case LineKind::Value:
-    case LineKind::Continuation:
-        Summarize(piece);
-        return;
-    }
 }
 
 // A string that grows copies what it holds each time it doubles, which for a long value line
@@ -438,9 +431,9 @@ void Reader::AddToLine(std::string_view piece)
     m_whole.append(piece);
 }
 
-// What decides a line's meaning, of every line but the values of a kept key: its first bytes,
-// its last non-blank byte and the one before, for a key's line whether "\\" occurs in it, and
-// for a value's line how it begins.
+// What decides a line's meaning, whatever key it is in: its first bytes, its last non-blank byte
+// and the one before, for a key's line whether "\\" occurs in it, and for a value's line how it
+// begins.
 void Reader::Summarize(std::string_view content)
 {
     std::size_t cap = 0;
@@ -468,8 +461,8 @@ void Reader::Summarize(std::string_view content)
         HeaderLine(m_head);
 }
 
-// How a value line of a key that is not kept begins, as far as it decides whether the next
-// lines continue it: its name, "=", and whether its data begins with "hex".
+// How a value line begins, as far as it decides whether the next lines continue it: its name, "=",
+// and whether its data begins with "hex".
 void Reader::RunValue(std::string_view content)
 {
     for (const char c : content) {
@@ -515,9 +508,6 @@ void Reader::EndLine()
 {
     if (!m_at.stopped) {
         switch (m_kind) {
-        case LineKind::Whole:
-            WholeLine(m_whole);
-            break;
         case LineKind::Header:
             HeaderLine(std::string_view(m_head).substr(0, m_contentLength));
             break;
@@ -525,15 +515,17 @@ void Reader::EndLine()
             EndSection();
             break;
         case LineKind::Value:
-            if (m_valueState == ValueState::Data && m_lastContent == '\\') {
-                m_at.continuing = true;
-                m_continuationKept = false;
-            }
+            KeptValue(m_valueState == ValueState::Data && m_lastContent == '\\');
             break;
-        case LineKind::Continuation:
-            if (!m_lineHasContent || m_lastContent != '\\')
+        case LineKind::Continuation: {
+            const bool more = m_lineHasContent && m_lastContent == '\\';
+            const std::string_view line = Trim(m_whole);
+            if (m_keepBytes)
+                ContinueValue(more ? line.substr(0, line.size() - 1) : line);
+            if (!more)
                 EndValue();
             break;
+        }
         case LineKind::Undecided:
         case LineKind::Ignored:
             break;
@@ -555,10 +547,8 @@ void Reader::EndLine()
     m_doubleBackslash = false;
     m_valueState = ValueState::Start;
     m_prefix.clear();
-    if (m_at.continuing)
-        m_kind = m_continuationKept ? LineKind::Whole : LineKind::Continuation;
-    else
-        m_kind = LineKind::Undecided;
+    m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
+    m_keepBytes = m_at.continuing && m_continuationKept;
 }
 
 void Reader::HeaderLine(std::string_view line)
@@ -568,17 +558,16 @@ void Reader::HeaderLine(std::string_view line)
     m_at.stopped = !m_file.isRegistry;
 }
 
-// A value line of a kept key, or a line that continues one.
-void Reader::WholeLine(std::string &bytes)
+// A value line, that continues as its summary says; in a kept key its value is parsed from its
+// bytes.
+void Reader::KeptValue(bool continues)
 {
-    std::string_view line = Trim(bytes);
-    if (m_at.continuing) {
-        const bool more = !line.empty() && line.back() == '\\';
-        ContinueValue(more ? line.substr(0, line.size() - 1) : line);
-        if (!more)
-            EndValue();
+    if (!m_keepBytes) {
+        m_at.continuing = continues;
+        m_continuationKept = false;
         return;
     }
+    const std::string_view line = Trim(m_whole);
     std::string name;
     std::string_view rest;
     if (line.front() == '@') {
@@ -594,14 +583,14 @@ void Reader::WholeLine(std::string &bytes)
         return;
     rest = Trim(rest.substr(1));
     // Long hex runs continue on the next line after a trailing backslash.
-    if (!rest.empty() && rest.back() == '\\' && StartsWithFolded(rest, "hex")) {
+    if (continues) {
         m_at.continuing = true;
         m_continuationKept = true;
         m_valueName = std::move(name);
         ContinueValue(rest.substr(0, rest.size() - 1));
         return;
     }
-    StoreValue(name, bytes, rest);
+    StoreValue(name, m_whole, rest);
 }
 
 // A key's line too long to keep is judged by its first bytes and its end: only a section below
