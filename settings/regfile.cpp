@@ -203,10 +203,9 @@ private:
     char m_lastChar = 0;
 
     // The line being read.
-    std::size_t m_lineNumber = 0;
     LineKind m_kind = LineKind::Header;
     bool m_lineHasContent = false;
-    // Only a line of a kept key keeps its bytes.
+    // Only a line of a kept key keeps its bytes, and a value of a kept key continued over lines.
     bool m_keepBytes = false;
     std::string m_whole;
     std::string m_head;
@@ -221,7 +220,6 @@ private:
 
     // A value of a kept key continued over lines: its text until its type is known, then its
     // bytes.
-    bool m_continuationKept = false;
     std::string m_valueName;
     std::string m_joined;
     std::optional<HexList> m_hex;
@@ -263,7 +261,6 @@ Reader::Reader(const std::set<std::string> &keys, std::uint64_t expectedSize,
     m_encodingKnown = true;
     m_textEmpty = false;
     m_lastChar = '\n';
-    m_lineNumber = 1;
     m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
 }
 
@@ -375,7 +372,7 @@ void Reader::NewLine(std::uint64_t end)
     m_textEmpty = false;
     m_lastChar = '\n';
     EndLine();
-    if (!(m_at.continuing && m_continuationKept)) {
+    if (!(m_at.continuing && m_keepBytes)) {
         m_file.resume = m_at;
         m_file.resume.offset = end;
     }
@@ -532,7 +529,6 @@ void Reader::EndLine()
         }
     }
     m_at.lastEndedLineBlank = !m_lineHasContent;
-    ++m_lineNumber;
     m_lineHasContent = false;
     // A long line's bytes are not kept for the next one.
     if (m_whole.capacity() > kLongLine)
@@ -548,7 +544,7 @@ void Reader::EndLine()
     m_valueState = ValueState::Start;
     m_prefix.clear();
     m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
-    m_keepBytes = m_at.continuing && m_continuationKept;
+    m_keepBytes = m_at.continuing && m_keepBytes;
 }
 
 void Reader::HeaderLine(std::string_view line)
@@ -562,11 +558,9 @@ void Reader::HeaderLine(std::string_view line)
 // bytes.
 void Reader::KeptValue(bool continues)
 {
-    if (!m_keepBytes) {
-        m_at.continuing = continues;
-        m_continuationKept = false;
+    m_at.continuing = continues;
+    if (!m_keepBytes)
         return;
-    }
     const std::string_view line = Trim(m_whole);
     std::string name;
     std::string_view rest;
@@ -584,8 +578,6 @@ void Reader::KeptValue(bool continues)
     rest = Trim(rest.substr(1));
     // Long hex runs continue on the next line after a trailing backslash.
     if (continues) {
-        m_at.continuing = true;
-        m_continuationKept = true;
         m_valueName = std::move(name);
         ContinueValue(rest.substr(0, rest.size() - 1));
         return;
@@ -690,15 +682,15 @@ void Reader::ContinueValue(std::string_view text)
 
 void Reader::EndValue()
 {
-    if (m_continuationKept && m_hex) {
+    if (m_keepBytes && m_hex) {
         if (auto bytes = m_hex->Finish())
             Store(m_valueName, {m_hexType, HexData(m_hexType, std::move(*bytes), m_at.version5)},
                   false);
-    } else if (m_continuationKept && !m_valueInvalid) {
+    } else if (m_keepBytes && !m_valueInvalid) {
         StoreValue(m_valueName, m_joined, m_joined);
     }
     m_at.continuing = false;
-    m_continuationKept = false;
+    m_keepBytes = false;
     m_valueName.clear();
     m_joined.clear();
     m_hex.reset();
