@@ -445,11 +445,13 @@ void Reader::Summarize(std::string_view content)
                             content.find("\\\\") != std::string_view::npos;
     if (m_kind == LineKind::Value)
         RunValue(content);
-    const std::size_t last = content.find_last_not_of(kBlanks);
-    if (last != std::string_view::npos) {
-        m_lastContent = content[last];
-        m_beforeLastContent = last > 0 ? content[last - 1] : m_previous;
-        m_contentLength = m_length + last + 1;
+    std::size_t end = content.size();
+    while (end > 0 && IsBlank(content[end - 1]))
+        --end;
+    if (end > 0) {
+        m_lastContent = content[end - 1];
+        m_beforeLastContent = end > 1 ? content[end - 2] : m_previous;
+        m_contentLength = m_length + end;
     }
     m_length += content.size();
     m_previous = content.back();
@@ -516,9 +518,8 @@ void Reader::EndLine()
             break;
         case LineKind::Continuation: {
             const bool more = m_lineHasContent && m_lastContent == '\\';
-            const std::string_view line = Trim(m_whole);
             if (m_keepBytes)
-                ContinueValue(more ? line.substr(0, line.size() - 1) : line);
+                ContinueValue(std::string_view(m_whole).substr(0, m_contentLength - more));
             if (!more)
                 EndValue();
             break;
@@ -561,7 +562,8 @@ void Reader::KeptValue(bool continues)
     m_at.continuing = continues;
     if (!m_keepBytes)
         return;
-    const std::string_view line = Trim(m_whole);
+    // The line's bytes start at its first non-blank byte and its summary knows its last.
+    const std::string_view line = std::string_view(m_whole).substr(0, m_contentLength);
     std::string name;
     std::string_view rest;
     if (line.front() == '@') {
