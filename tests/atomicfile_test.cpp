@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 
 #include "casename.h"
+#include "endedprocess.h"
 #include "filebytes.h"
 #include "literals.h"
 #include "writelease.h"
@@ -387,18 +388,11 @@ char ProcessState(pid_t pid)
 // live writer's and a file of another name stay.
 TEST_F(AtomicFileTest, StaleTemporariesAreRemoved)
 {
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = EndedChild(true);
+    ASSERT_GT(ended, 0);
     WriteBytes(TemporaryPathFor(file, ended), "ended");
-    const pid_t unreaped = ::fork();
-    ASSERT_GE(unreaped, 0);
-    if (unreaped == 0)
-        ::_exit(0);
-    siginfo_t exited{};
-    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(unreaped), &exited, WEXITED | WNOWAIT), 0);
+    const pid_t unreaped = EndedChild(false);
+    ASSERT_GT(unreaped, 0);
     ASSERT_EQ(ProcessState(unreaped), 'Z');
     WriteBytes(TemporaryPathFor(file, unreaped), "unreaped");
     // Process 1 runs since the system started, long after this file's time.

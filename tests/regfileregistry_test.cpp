@@ -5,6 +5,7 @@
 #include "settingsstore.h"
 
 #include "casename.h"
+#include "endedprocess.h"
 #include "filebytes.h"
 #include "literals.h"
 #include "writelease.h"
@@ -730,11 +731,8 @@ TEST_P(StaleTemporaryTest, IsRemovedAtTheNextStart)
 {
     if (GetParam().before)
         WriteBytes(file, *GetParam().before);
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const pid_t ended = EndedChild(true);
+    ASSERT_GT(ended, 0);
     WriteBytes(TemporaryPathFor(file, ended), "ended");
 
     RegFileRegistry(file).CreateKey(kSettingsKeyPath);
