@@ -673,8 +673,11 @@ TEST_P(NoLeaseTest, KeyIsNotAddedAndTheWriterKeepsEveryByte)
     std::string grown;
     std::thread grower;
     if (row.grows) {
+        // Held far below the reading limit: a read slower than the writer (a sanitizer build on a
+        // busy machine) would otherwise find a file that reads on past it, not a growing one.
+        constexpr std::size_t kMostGrown = 16 << 20;
         grower = std::thread([&] {
-            while (!stop &&
+            while (!stop && grown.size() < kMostGrown &&
                    ::write(writer, line.data(), line.size()) == static_cast<ssize_t>(line.size()))
                 grown += line;
         });
