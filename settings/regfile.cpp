@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,11 +59,41 @@ std::optional<std::string_view> ParseQuoted(std::string_view s, std::string &out
     return Unquote(s, [&out](char c) { out += c; });
 }
 
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether s begins with prefix, which is folded already; without a folded copy of s, as every
+// line of a key is asked.
 bool StartsWithFolded(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
         return false;
-    return FoldRegistryName(s.substr(0, prefix.size())) == prefix;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (FoldAscii(s[i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// ParseKeyPath into out, whose room a reader reuses from section to section.
+bool ParseKeyPathInto(std::string_view path, std::string &out)
+{
+    const std::size_t slash = path.find('\\');
+    const std::string_view root = path.substr(0, slash);
+    if (root.size() != kRootName.size() || !StartsWithFolded(root, kRootName))
+        return false;
+    out.clear();
+    if (slash == std::string_view::npos)
+        return true;
+    const std::string_view rest = path.substr(slash + 1);
+    if (rest.empty() || rest.front() == '\\' || rest.back() == '\\' ||
+        rest.find("\\\\") != std::string_view::npos)
+        return false;
+    out.resize(rest.size());
+    std::transform(rest.begin(), rest.end(), out.begin(), FoldAscii);
+    return true;
 }
 
 // A list of hex bytes given piece by piece, each byte written in at most two digits between
@@ -126,6 +157,51 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
     return bytes.Finish();
 }
 
+// Where c first is in s, or npos: the first bytes looked at one by one, as in a file of short
+// lines a call to memchr for each costs more than its search.
+std::size_t FindByte(std::string_view s, char c)
+{
+    const std::size_t nearby = std::min<std::size_t>(s.size(), 16);
+    for (std::size_t i = 0; i < nearby; ++i) {
+        if (s[i] == c)
+            return i;
+    }
+    if (nearby == s.size())
+        return std::string_view::npos;
+    const void *at = std::memchr(s.data() + nearby, c, s.size() - nearby);
+    return at ? static_cast<std::size_t>(static_cast<const char *>(at) - s.data())
+              : std::string_view::npos;
+}
+
+// The bytes of a piece of text up to its next ']' or '\\', each searched for once in the piece,
+// however many lines ask.
+class LinesThatMatter
+{
+public:
+    explicit LinesThatMatter(std::string_view piece) : m_end(piece.data() + piece.size()) {}
+
+    // The start of rest, a later part of the piece, before either byte.
+    std::string_view Before(std::string_view rest)
+    {
+        const char *const hit = std::min(Next(']', m_bracket, rest), Next('\\', m_backslash, rest));
+        return rest.substr(0, static_cast<std::size_t>(hit - rest.data()));
+    }
+
+private:
+    const char *Next(char c, const char *&found, std::string_view rest) const
+    {
+        if (!found || found < rest.data()) {
+            const std::size_t at = FindByte(rest, c);
+            found = at == std::string_view::npos ? m_end : rest.data() + at;
+        }
+        return found;
+    }
+
+    const char *m_end;
+    const char *m_bracket = nullptr;
+    const char *m_backslash = nullptr;
+};
+
 // One read of a registry file: the bytes until their encoding is known, the line being read,
 // and what the lines said so far. It lives for the read only; what a later read needs to go on
 // is left in the file's plain resume state.
@@ -165,10 +241,27 @@ private:
         NoContinuation
     };
 
+    // What a line is, by its first byte that is not blank.
+    static LineKind KindOf(char first)
+    {
+        if (first == '[')
+            return LineKind::Section;
+        return first == '"' || first == '@' ? LineKind::Value : LineKind::Ignored;
+    }
     void DecideEncoding();
     void Decode(std::string_view bytes, std::uint64_t offset);
     void Segment(std::string_view text);
     void NewLine(std::uint64_t end);
+    void TakeResume();
+    bool CanSkip() const;
+    bool OutsideKeptKeys() const;
+    bool MayNameKeptKey(std::string_view line) const;
+    bool PassBy(std::string_view line, std::uint64_t end);
+    bool PassedBy(bool blank, std::uint64_t end);
+    void Skip(std::string_view lines, std::uint64_t end);
+    template <typename EndOf> void Lines(std::string_view text, const EndOf &endOf);
+    void DecodeUtf16(std::string_view bytes, std::uint64_t offset);
+    template <typename Add> char *Decoded(char *out, const Add &add);
     void Piece(std::string_view piece);
     void AddToLine(std::string_view piece);
     void Summarize(std::string_view content);
@@ -187,6 +280,12 @@ private:
     std::size_t m_longestKey = 0;
     // The state between lines, as a read that goes on starts from it.
     RegFileResume m_at;
+    // The kept key that m_at.current names, in m_file.read.
+    const std::string *m_currentKey = nullptr;
+    // The last line end a read can go on from; while m_resumeIsAt, m_at is still the state there.
+    std::uint64_t m_resumeOffset = 0;
+    bool m_resumeIsAt = false;
+    RegFileUndo m_undo;
     // Effects of the lines after the last point a read can go on from are noted to be taken back.
     bool m_finishing = false;
 
@@ -199,6 +298,9 @@ private:
     int m_oddByte = -1;
     bool m_pendingHigh = false;
     std::string m_decoded;
+    // Where each line end of m_decoded is in it, and the file offset after it.
+    std::vector<std::pair<std::size_t, std::uint64_t>> m_lineEnds;
+    std::string m_unit;
     bool m_textEmpty = true;
     char m_lastChar = 0;
 
@@ -209,6 +311,8 @@ private:
     bool m_keepBytes = false;
     std::string m_whole;
     std::string m_head;
+    // A section's key path, folded.
+    std::string m_path;
     char m_lastContent = 0;
     char m_beforeLastContent = 0;
     char m_previous = 0;
@@ -241,23 +345,24 @@ Reader::Reader(const std::set<std::string> &keys, std::uint64_t expectedSize,
         return;
     }
     m_file = std::move(*from);
-    m_at = std::exchange(m_file.resume, {});
-    if (m_at.undoValue) {
-        auto &values = m_file.keys[m_at.undoValue->key].values;
-        if (m_at.undoValue->before)
-            values.insert_or_assign(m_at.undoValue->name, std::move(*m_at.undoValue->before));
+    m_at = m_file.resume;
+    RegFileUndo undo = std::exchange(m_file.undo, {});
+    if (undo.value) {
+        auto &values = m_file.keys[undo.value->key].values;
+        if (undo.value->before)
+            values.insert_or_assign(undo.value->name, std::move(*undo.value->before));
         else
-            values.erase(m_at.undoValue->name);
+            values.erase(undo.value->name);
     }
-    if (m_at.undoKey)
-        m_file.keys.erase(*m_at.undoKey);
-    for (const std::string &parent : m_at.undoParents)
+    if (undo.key)
+        m_file.keys.erase(*undo.key);
+    for (const std::string &parent : undo.parents)
         m_file.parents.erase(parent);
-    m_at.undoValue.reset();
-    m_at.undoKey.reset();
-    m_at.undoParents.clear();
-    m_file.resume = m_at;
+    if (m_at.current >= 0)
+        m_currentKey = &*std::next(m_file.read.begin(), m_at.current);
     m_offset = m_at.offset;
+    m_resumeOffset = m_at.offset;
+    m_resumeIsAt = true;
     m_encodingKnown = true;
     m_textEmpty = false;
     m_lastChar = '\n';
@@ -305,51 +410,180 @@ void Reader::Decode(std::string_view bytes, std::uint64_t offset)
     if (m_at.stopped)
         return;
     if (!m_at.utf16) {
-        for (;;) {
-            const std::size_t lf = bytes.find('\n');
-            Segment(bytes.substr(0, lf));
+        Lines(bytes, [offset](std::size_t lf) { return offset + lf + 1; });
+        return;
+    }
+    DecodeUtf16(bytes, offset);
+    std::size_t next = 0;
+    Lines(m_decoded, [this, &next](std::size_t lf) {
+        while (m_lineEnds[next].first < lf)
+            ++next;
+        return m_lineEnds[next].second;
+    });
+    m_decoded.clear();
+}
+
+// The text's lines; endOf gives the file offset after the line end at a place in text.
+template <typename EndOf> void Reader::Lines(std::string_view text, const EndOf &endOf)
+{
+    const char *const start = text.data();
+    const auto at = [start](std::string_view rest, std::size_t i) {
+        return static_cast<std::size_t>(rest.data() - start) + i;
+    };
+    LinesThatMatter matter(text);
+    for (;;) {
+        if (CanSkip()) {
+            const std::string_view lines = matter.Before(text);
+            const std::size_t lastEnd = lines.rfind('\n');
+            if (lastEnd != std::string_view::npos) {
+                Skip(lines.substr(0, lastEnd), endOf(at(text, lastEnd)));
+                text.remove_prefix(lastEnd + 1);
+            }
+        }
+        const std::size_t lf = FindByte(text, '\n');
+        if (lf == std::string_view::npos || !OutsideKeptKeys() ||
+            !PassBy(text.substr(0, lf), endOf(at(text, lf)))) {
+            Segment(text.substr(0, lf));
             if (lf == std::string_view::npos || m_at.stopped)
                 return;
-            NewLine(offset + lf + 1);
-            bytes.remove_prefix(lf + 1);
-            offset += lf + 1;
+            NewLine(endOf(at(text, lf)));
         }
+        text.remove_prefix(lf + 1);
     }
+}
+
+// UTF-16LE bytes into m_decoded as UTF-8, and where each line end is in both.
+void Reader::DecodeUtf16(std::string_view bytes, std::uint64_t offset)
+{
     m_decoded.clear();
-    m_decoded.reserve(bytes.size() / 2 * 3 + 8);
+    m_decoded.resize(bytes.size() / 2 * 3 + 8);
+    m_lineEnds.clear();
+    char *out = m_decoded.data();
     std::size_t i = 0;
-    const auto unit = [this, &bytes, &i, offset](std::uint32_t u) {
+    const auto unit = [&](std::uint32_t u) {
         if (u == '\n') {
             if (m_pendingHigh)
-                m_decoder.Finish(m_decoded);
+                out = Decoded(out, [this](std::string &to) { m_decoder.Finish(to); });
             m_pendingHigh = false;
-            Segment(m_decoded);
-            m_decoded.clear();
-            NewLine(offset + i);
+            m_lineEnds.emplace_back(static_cast<std::size_t>(out - m_decoded.data()), offset + i);
+            *out++ = '\n';
         } else if (u < 0x80 && !m_pendingHigh) {
-            m_decoded += static_cast<char>(u);
+            *out++ = static_cast<char>(u);
         } else {
-            m_decoder.Unit(u, m_decoded);
+            out = Decoded(out, [this, u](std::string &to) { m_decoder.Unit(u, to); });
             m_pendingHigh = u >= 0xD800 && u <= 0xDBFF;
         }
     };
+    const auto byte = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+    };
     if (m_oddByte >= 0 && !bytes.empty()) {
         i = 1;
-        unit(static_cast<std::uint32_t>(m_oddByte) |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) << 8);
+        unit(static_cast<std::uint32_t>(m_oddByte) | byte(0) << 8);
         m_oddByte = -1;
     }
-    for (; i + 1 < bytes.size() && !m_at.stopped;) {
-        const std::uint32_t u = static_cast<unsigned char>(bytes[i]) |
-                                static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]))
-                                    << 8;
+    while (i + 1 < bytes.size()) {
+        // ASCII other than a line end, most of a registry's text, copied in a loop of its own.
+        for (; !m_pendingHigh && i + 1 < bytes.size(); i += 2) {
+            const unsigned char low = static_cast<unsigned char>(bytes[i]);
+            if (bytes[i + 1] != 0 || low >= 0x80 || low == '\n')
+                break;
+            *out++ = static_cast<char>(low);
+        }
+        if (i + 1 >= bytes.size())
+            break;
+        const std::uint32_t u = byte(i) | byte(i + 1) << 8;
         i += 2;
         unit(u);
     }
-    if (i < bytes.size() && !m_at.stopped)
-        m_oddByte = static_cast<unsigned char>(bytes[i]);
-    Segment(m_decoded);
-    m_decoded.clear();
+    if (i < bytes.size())
+        m_oddByte = static_cast<int>(byte(i));
+    m_decoded.resize(static_cast<std::size_t>(out - m_decoded.data()));
+}
+
+// What add adds to a string, written at out in m_decoded, whose room a unit's at most three
+// bytes (four for a pair, whose high half wrote none) always fit.
+template <typename Add> char *Reader::Decoded(char *out, const Add &add)
+{
+    m_unit.clear();
+    add(m_unit);
+    return std::copy(m_unit.begin(), m_unit.end(), out);
+}
+
+// Outside the kept keys, only a section that may name one, which ends in ']', and a value
+// continued on the next line, whose line ends in '\\', change anything: lines that hold neither
+// byte go by unread.
+bool Reader::CanSkip() const
+{
+    return m_kind == LineKind::Undecided && !m_lineHasContent && !m_currentKey;
+}
+
+bool Reader::OutsideKeptKeys() const
+{
+    return (m_kind == LineKind::Undecided || m_kind == LineKind::Continuation) &&
+           !m_lineHasContent && !m_currentKey;
+}
+
+// Whether a section line, its blanks trimmed, may name a kept key or one below it; only those
+// change anything.
+bool Reader::MayNameKeptKey(std::string_view line) const
+{
+    constexpr std::string_view kRoot = "[hkey_current_user";
+    if (!StartsWithFolded(line, kRoot))
+        return false;
+    line.remove_prefix(kRoot.size());
+    return std::any_of(m_file.read.begin(), m_file.read.end(), [line](const std::string &key) {
+        return key.empty() || (line.starts_with('\\') && StartsWithFolded(line.substr(1), key));
+    });
+}
+
+// A whole line outside the kept keys, judged from its ends alone where they decide it: as the
+// summary would judge it, without one. Returns false for a line that needs its summary.
+bool Reader::PassBy(std::string_view line, std::uint64_t end)
+{
+    std::size_t first = 0;
+    while (first < line.size() && IsBlank(line[first]))
+        ++first;
+    std::size_t last = line.size();
+    while (last > first && IsBlank(line[last - 1]))
+        --last;
+    const bool blank = first == last;
+    if (m_kind == LineKind::Continuation) {
+        if (!blank && line[last - 1] == '\\')
+            return PassedBy(false, end);
+        EndValue();
+        m_kind = LineKind::Undecided;
+        return PassedBy(blank, end);
+    }
+    if (blank)
+        return PassedBy(true, end);
+    const LineKind kind = KindOf(line[first]);
+    const char closing = line[last - 1];
+    if (kind == LineKind::Section && closing == ']' &&
+        MayNameKeptKey(line.substr(first, last - first)))
+        return false;
+    if (kind == LineKind::Value && closing == '\\')
+        return false;
+    return PassedBy(false, end);
+}
+
+bool Reader::PassedBy(bool blank, std::uint64_t end)
+{
+    m_at.lastEndedLineBlank = blank;
+    m_lastChar = '\n';
+    m_resumeOffset = end;
+    m_resumeIsAt = true;
+    return true;
+}
+
+// Whole lines, the last one's end left out, that hold neither ']' nor '\\'; end is the file
+// offset after them.
+void Reader::Skip(std::string_view lines, std::uint64_t end)
+{
+    const std::size_t lastEnd = lines.rfind('\n');
+    const std::string_view last =
+        lastEnd == std::string_view::npos ? lines : lines.substr(lastEnd + 1);
+    PassedBy(std::all_of(last.begin(), last.end(), IsBlank), end);
 }
 
 void Reader::Segment(std::string_view text)
@@ -371,11 +605,25 @@ void Reader::NewLine(std::uint64_t end)
     }
     m_textEmpty = false;
     m_lastChar = '\n';
+    // Only a kept value continued over lines leaves line ends that a read cannot go on from; the
+    // state is copied before its first line ends, and not at every line's end.
+    if (m_keepBytes && !m_at.continuing) {
+        TakeResume();
+        m_resumeIsAt = false;
+    }
     EndLine();
     if (!(m_at.continuing && m_keepBytes)) {
-        m_file.resume = m_at;
-        m_file.resume.offset = end;
+        m_resumeOffset = end;
+        m_resumeIsAt = true;
     }
+}
+
+void Reader::TakeResume()
+{
+    if (!m_resumeIsAt)
+        return;
+    m_file.resume = m_at;
+    m_file.resume.offset = m_resumeOffset;
 }
 
 void Reader::Piece(std::string_view piece)
@@ -383,20 +631,16 @@ void Reader::Piece(std::string_view piece)
     if (piece.empty())
         return;
     if (!m_lineHasContent) {
-        const std::size_t first = piece.find_first_not_of(kBlanks);
-        if (first == std::string_view::npos)
+        std::size_t first = 0;
+        while (first < piece.size() && IsBlank(piece[first]))
+            ++first;
+        if (first == piece.size())
             return;
         m_lineHasContent = true;
         piece.remove_prefix(first);
         if (m_kind == LineKind::Undecided) {
-            const char c = piece.front();
-            if (c == '[')
-                m_kind = LineKind::Section;
-            else if (c == '"' || c == '@')
-                m_kind = LineKind::Value;
-            else
-                m_kind = LineKind::Ignored;
-            m_keepBytes = m_kind == LineKind::Value && m_at.current;
+            m_kind = KindOf(piece.front());
+            m_keepBytes = m_kind == LineKind::Value && m_currentKey;
         }
     }
     if (m_kind == LineKind::Ignored || m_kind == LineKind::Undecided)
@@ -492,8 +736,8 @@ void Reader::RunValue(std::string_view content)
             m_valueState = ValueState::Prefix;
             m_prefix += c;
             if (m_prefix.size() == 3) {
-                m_valueState = FoldRegistryName(m_prefix) == "hex" ? ValueState::Data
-                                                                   : ValueState::NoContinuation;
+                m_valueState = StartsWithFolded(m_prefix, "hex") ? ValueState::Data
+                                                                 : ValueState::NoContinuation;
             }
             break;
         case ValueState::Data:
@@ -530,20 +774,23 @@ void Reader::EndLine()
         }
     }
     m_at.lastEndedLineBlank = !m_lineHasContent;
-    m_lineHasContent = false;
-    // A long line's bytes are not kept for the next one.
-    if (m_whole.capacity() > kLongLine)
-        m_whole = std::string();
-    m_whole.clear();
-    m_head.clear();
-    m_lastContent = 0;
-    m_beforeLastContent = 0;
-    m_previous = 0;
-    m_length = 0;
-    m_contentLength = 0;
-    m_doubleBackslash = false;
-    m_valueState = ValueState::Start;
-    m_prefix.clear();
+    // A line without content left its summary as it was.
+    if (m_lineHasContent) {
+        m_lineHasContent = false;
+        // A long line's bytes are not kept for the next one.
+        if (m_whole.capacity() > kLongLine)
+            m_whole = std::string();
+        m_whole.clear();
+        m_head.clear();
+        m_lastContent = 0;
+        m_beforeLastContent = 0;
+        m_previous = 0;
+        m_length = 0;
+        m_contentLength = 0;
+        m_doubleBackslash = false;
+        m_valueState = ValueState::Start;
+        m_prefix.clear();
+    }
     m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
     m_keepBytes = m_at.continuing && m_keepBytes;
 }
@@ -591,30 +838,35 @@ void Reader::KeptValue(bool continues)
 // a kept key matters, and it cannot be one of the kept keys themselves.
 void Reader::EndSection()
 {
-    m_at.current.reset();
+    m_at.current = -1;
+    m_currentKey = nullptr;
     if (m_lastContent != ']')
         return;
     if (m_contentLength <= m_head.size()) {
         const std::string_view line = std::string_view(m_head).substr(0, m_contentLength);
-        const auto path = ParseKeyPath(line.substr(1, line.size() - 2));
-        if (!path)
+        if (!ParseKeyPathInto(line.substr(1, line.size() - 2), m_path))
             return;
+        const std::string &path = m_path;
         for (const std::string &key : m_file.read) {
-            if (path->size() > key.size() && path->starts_with(key) && (*path)[key.size()] == '\\')
+            if (path.size() > key.size() && path.starts_with(key) && path[key.size()] == '\\')
                 AddParent(key);
         }
-        if (m_file.read.contains(*path)) {
-            if (m_file.keys.try_emplace(*path).second && m_finishing)
-                m_at.undoKey = *path;
-            m_at.current = *path;
+        if (const auto kept = m_file.read.find(path); kept != m_file.read.end()) {
+            if (m_file.keys.try_emplace(path).second && m_finishing)
+                m_undo.key = path;
+            m_at.current = static_cast<int>(std::distance(m_file.read.begin(), kept));
+            m_currentKey = &*kept;
         }
         return;
     }
     if (m_doubleBackslash || m_beforeLastContent == '\\')
         return;
+    const std::string_view below =
+        std::string_view(m_head).substr(std::min(m_head.size(), kSectionRoot.size()));
+    if (!StartsWithFolded(m_head, kSectionRoot))
+        return;
     for (const std::string &key : m_file.read) {
-        const std::string prefix = std::string(kSectionRoot) + key + '\\';
-        if (FoldRegistryName(std::string_view(m_head).substr(0, prefix.size())) == prefix)
+        if (below.size() > key.size() && StartsWithFolded(below, key) && below[key.size()] == '\\')
             AddParent(key);
     }
 }
@@ -622,12 +874,12 @@ void Reader::EndSection()
 void Reader::AddParent(const std::string &key)
 {
     if (m_file.parents.insert(key).second && m_finishing)
-        m_at.undoParents.push_back(key);
+        m_undo.parents.push_back(key);
 }
 
 void Reader::StoreValue(std::string_view name, std::string &line, std::string_view data)
 {
-    if (!m_at.current)
+    if (!m_currentKey)
         return;
     bool deleted = false;
     auto value = ParseValueData(line, data, m_at.version5, deleted);
@@ -637,15 +889,15 @@ void Reader::StoreValue(std::string_view name, std::string &line, std::string_vi
 
 void Reader::Store(std::string_view name, RegistryValue value, bool deleted)
 {
-    if (!m_at.current)
+    if (!m_currentKey)
         return;
-    auto &values = m_file.keys[*m_at.current].values;
+    auto &values = m_file.keys[*m_currentKey].values;
     std::string folded = FoldRegistryName(name);
     const auto old = values.find(folded);
     if (m_finishing) {
         // The value shares its bytes: keeping the old one copies none.
-        m_at.undoValue = RegFileResume::Undo{
-            *m_at.current, folded,
+        m_undo.value = RegFileUndo::Value{
+            *m_currentKey, folded,
             old == values.end() ? std::nullopt : std::optional<RegistryValue>(old->second)};
     }
     if (deleted) {
@@ -721,6 +973,7 @@ RegFile Reader::Finish()
         m_file.beforeSection += m_file.lineEnd;
 
     // The text's end ends its last line, and a value continued on it.
+    TakeResume();
     m_finishing = true;
     EndLine();
     if (m_at.continuing && !m_at.stopped)
@@ -729,9 +982,7 @@ RegFile Reader::Finish()
         m_file.resume = {};
     } else {
         // Whatever the last statement changed is taken back before a read that goes on.
-        m_file.resume.undoValue = std::move(m_at.undoValue);
-        m_file.resume.undoKey = std::move(m_at.undoKey);
-        m_file.resume.undoParents = std::move(m_at.undoParents);
+        m_file.undo = std::move(m_undo);
     }
     return std::move(m_file);
 }
@@ -798,16 +1049,10 @@ std::optional<RegistryValue> ParseValueData(std::string &line, std::string_view 
 
 std::optional<std::string> ParseKeyPath(std::string_view path)
 {
-    const std::size_t slash = path.find('\\');
-    if (FoldRegistryName(path.substr(0, slash)) != kRootName)
+    std::string folded;
+    if (!ParseKeyPathInto(path, folded))
         return std::nullopt;
-    if (slash == std::string_view::npos)
-        return std::string();
-    const std::string_view rest = path.substr(slash + 1);
-    if (rest.empty() || rest.front() == '\\' || rest.back() == '\\' ||
-        rest.find("\\\\") != std::string_view::npos)
-        return std::nullopt;
-    return FoldRegistryName(rest);
+    return folded;
 }
 
 RegFile ReadRegFile(const std::set<std::string> &keys, std::uint64_t expectedSize,

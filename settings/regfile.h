@@ -25,8 +25,7 @@ struct RegFileKey
 };
 
 /// Where a read stopped: the state between two lines that a read of the same file, grown since,
-/// goes on from, and what the file's last statement after that point changed, to be taken back
-/// before it is read again in full.
+/// goes on from; a few plain bytes.
 struct RegFileResume
 {
     /// The byte a read that goes on starts at; 0 when it cannot go on.
@@ -41,20 +40,26 @@ struct RegFileResume
     bool lastEndedLineBlank = true;
     /// An unkept value continues on the next line.
     bool continuing = false;
-    /// The kept key whose section the lines are in.
-    std::optional<std::string> current;
+    /// The kept key whose section the lines are in, by its place among the keys read; -1 for
+    /// none.
+    int current = -1;
+};
 
-    /// A kept value that the last statement set or removed, and what it was before.
-    struct Undo
+/// What the file's last statement after the point a read goes on from changed, to be taken back
+/// before that statement is read again in full.
+struct RegFileUndo
+{
+    /// A kept value that the statement set or removed, and what it was before.
+    struct Value
     {
         std::string key;
         std::string name;
         std::optional<RegistryValue> before;
     };
-    std::optional<Undo> undoValue;
-    /// A kept key and the parents that the last statement added.
-    std::optional<std::string> undoKey;
-    std::vector<std::string> undoParents;
+    std::optional<Value> value;
+    /// A kept key and the parents that the statement added.
+    std::optional<std::string> key;
+    std::vector<std::string> parents;
 };
 
 /// What one read of a registry file holds of the keys read, and how its text ends.
@@ -79,6 +84,7 @@ struct RegFile
     /// Whether the file is UTF-16LE.
     bool utf16 = false;
     RegFileResume resume;
+    RegFileUndo undo;
 };
 
 /// The next bytes of a file, an empty view at its end.
