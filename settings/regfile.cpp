@@ -4,8 +4,11 @@
 #include "utf16.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +24,9 @@ constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
 // A line at least this long is given room for the rest of the file.
 constexpr std::size_t kLongLine = 1 << 20;
+// Skipping fewer bytes than this does not pay for the looking ahead for a while.
+constexpr std::size_t kWorthSkipping = 256;
+constexpr int kLinesBeforeSkipping = 16;
 
 bool IsBlank(char c)
 {
@@ -70,7 +76,22 @@ bool StartsWithFolded(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
         return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
+    std::size_t i = 0;
+    // Eight bytes at a time: each of 'A' to 'Z' gets the bit that makes it lower case.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    for (; i + 8 <= prefix.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::uint64_t folded = 0;
+        std::memcpy(&word, s.data() + i, 8);
+        std::memcpy(&folded, prefix.data() + i, 8);
+        const std::uint64_t low = word & (kOnes * 0x7F);
+        const std::uint64_t upper =
+            ((low + kOnes * (0x80 - 'A')) ^ (low + kOnes * (0x80 - 'Z' - 1))) & ~word &
+            (kOnes << 7);
+        if ((word | upper >> 2) != folded)
+            return false;
+    }
+    for (; i < prefix.size(); ++i) {
         if (FoldAscii(s[i]) != prefix[i])
             return false;
     }
@@ -171,6 +192,27 @@ std::size_t FindByte(std::string_view s, char c)
     const void *at = std::memchr(s.data() + nearby, c, s.size() - nearby);
     return at ? static_cast<std::size_t>(static_cast<const char *>(at) - s.data())
               : std::string_view::npos;
+}
+
+// Where c last is in s, or npos: eight bytes at a time, as lines passed by are looked back over.
+std::size_t FindLastByte(std::string_view s, char c)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    std::size_t i = s.size();
+    for (; i >= 8; i -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i - 8, 8);
+        const std::uint64_t x = word ^ pattern;
+        // A byte of x is zero where c is.
+        if ((x - kOnes) & ~x & (kOnes << 7))
+            break;
+    }
+    for (; i > 0; --i) {
+        if (s[i - 1] == c)
+            return i - 1;
+    }
+    return std::string_view::npos;
 }
 
 // The bytes of a piece of text up to its next ']' or '\\', each searched for once in the piece,
@@ -282,6 +324,8 @@ private:
     RegFileResume m_at;
     // The kept key that m_at.current names, in m_file.read.
     const std::string *m_currentKey = nullptr;
+    // Lines to read before lines are skipped again.
+    int m_skipWait = 0;
     // The last line end a read can go on from; while m_resumeIsAt, m_at is still the state there.
     std::uint64_t m_resumeOffset = 0;
     bool m_resumeIsAt = false;
@@ -297,7 +341,10 @@ private:
     Utf16Decoder m_decoder;
     int m_oddByte = -1;
     bool m_pendingHigh = false;
-    std::string m_decoded;
+    // A piece of UTF-16 as UTF-8: never cleared, as the decoding writes it whole each time.
+    std::unique_ptr<char[]> m_decodedRoom;
+    std::size_t m_decodedSize = 0;
+    std::string_view m_decoded;
     // Where each line end of m_decoded is in it, and the file offset after it.
     std::vector<std::pair<std::size_t, std::uint64_t>> m_lineEnds;
     std::string m_unit;
@@ -320,7 +367,9 @@ private:
     std::size_t m_contentLength = 0;
     bool m_doubleBackslash = false;
     ValueState m_valueState = ValueState::Start;
-    std::string m_prefix;
+    // The first bytes of a value's data, up to three.
+    std::array<char, 3> m_prefix{};
+    std::size_t m_prefixLength = 0;
 
     // A value of a kept key continued over lines: its text until its type is known, then its
     // bytes.
@@ -420,7 +469,6 @@ void Reader::Decode(std::string_view bytes, std::uint64_t offset)
             ++next;
         return m_lineEnds[next].second;
     });
-    m_decoded.clear();
 }
 
 // The text's lines; endOf gives the file offset after the line end at a place in text.
@@ -432,13 +480,19 @@ template <typename EndOf> void Reader::Lines(std::string_view text, const EndOf 
     };
     LinesThatMatter matter(text);
     for (;;) {
-        if (CanSkip()) {
+        // Where lines that matter are close together, looking ahead for them costs more than
+        // it saves, so it is tried again only some lines later.
+        if (m_skipWait > 0) {
+            --m_skipWait;
+        } else if (CanSkip()) {
             const std::string_view lines = matter.Before(text);
-            const std::size_t lastEnd = lines.rfind('\n');
+            const std::size_t lastEnd = FindLastByte(lines, '\n');
             if (lastEnd != std::string_view::npos) {
                 Skip(lines.substr(0, lastEnd), endOf(at(text, lastEnd)));
                 text.remove_prefix(lastEnd + 1);
             }
+            if (lastEnd == std::string_view::npos || lastEnd < kWorthSkipping)
+                m_skipWait = kLinesBeforeSkipping;
         }
         const std::size_t lf = FindByte(text, '\n');
         if (lf == std::string_view::npos || !OutsideKeptKeys() ||
@@ -455,20 +509,26 @@ template <typename EndOf> void Reader::Lines(std::string_view text, const EndOf 
 // UTF-16LE bytes into m_decoded as UTF-8, and where each line end is in both.
 void Reader::DecodeUtf16(std::string_view bytes, std::uint64_t offset)
 {
-    m_decoded.clear();
-    m_decoded.resize(bytes.size() / 2 * 3 + 8);
+    if (const std::size_t room = bytes.size() / 2 * 3 + 8; room > m_decodedSize) {
+        m_decodedRoom = std::make_unique_for_overwrite<char[]>(room);
+        m_decodedSize = room;
+    }
     m_lineEnds.clear();
-    char *out = m_decoded.data();
+    char *const start = m_decodedRoom.get();
+    char *out = start;
     std::size_t i = 0;
     const auto unit = [&](std::uint32_t u) {
         if (u == '\n') {
             if (m_pendingHigh)
                 out = Decoded(out, [this](std::string &to) { m_decoder.Finish(to); });
             m_pendingHigh = false;
-            m_lineEnds.emplace_back(static_cast<std::size_t>(out - m_decoded.data()), offset + i);
+            m_lineEnds.emplace_back(static_cast<std::size_t>(out - start), offset + i);
             *out++ = '\n';
         } else if (u < 0x80 && !m_pendingHigh) {
             *out++ = static_cast<char>(u);
+        } else if (!m_pendingHigh && (u < 0xD800 || u > 0xDFFF)) {
+            // No pair to wait for: written as the decoder would.
+            out += EncodeUtf8(u, out);
         } else {
             out = Decoded(out, [this, u](std::string &to) { m_decoder.Unit(u, to); });
             m_pendingHigh = u >= 0xD800 && u <= 0xDBFF;
@@ -483,7 +543,23 @@ void Reader::DecodeUtf16(std::string_view bytes, std::uint64_t offset)
         m_oddByte = -1;
     }
     while (i + 1 < bytes.size()) {
-        // ASCII other than a line end, most of a registry's text, copied in a loop of its own.
+        // ASCII other than a line end, most of a registry's text, copied in a loop of its own,
+        // four units at a time where it can.
+        for (;
+             std::endian::native == std::endian::little && !m_pendingHigh && i + 8 <= bytes.size();
+             i += 8) {
+            std::uint64_t units = 0;
+            std::memcpy(&units, bytes.data() + i, 8);
+            constexpr std::uint64_t kLanes = 0x0001000100010001;
+            const std::uint64_t lineEnds = units ^ (kLanes * '\n');
+            if ((units & (kLanes * 0xFF80)) != 0 ||
+                ((lineEnds - kLanes) & ~lineEnds & (kLanes << 15)) != 0)
+                break;
+            const std::uint64_t pairs = (units | units >> 8) & 0x0000FFFF0000FFFF;
+            const auto four = static_cast<std::uint32_t>(pairs | pairs >> 16);
+            std::memcpy(out, &four, 4);
+            out += 4;
+        }
         for (; !m_pendingHigh && i + 1 < bytes.size(); i += 2) {
             const unsigned char low = static_cast<unsigned char>(bytes[i]);
             if (bytes[i + 1] != 0 || low >= 0x80 || low == '\n')
@@ -498,7 +574,7 @@ void Reader::DecodeUtf16(std::string_view bytes, std::uint64_t offset)
     }
     if (i < bytes.size())
         m_oddByte = static_cast<int>(byte(i));
-    m_decoded.resize(static_cast<std::size_t>(out - m_decoded.data()));
+    m_decoded = std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
 // What add adds to a string, written at out in m_decoded, whose room a unit's at most three
@@ -541,29 +617,35 @@ bool Reader::MayNameKeptKey(std::string_view line) const
 // summary would judge it, without one. Returns false for a line that needs its summary.
 bool Reader::PassBy(std::string_view line, std::uint64_t end)
 {
-    std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first]))
-        ++first;
     std::size_t last = line.size();
-    while (last > first && IsBlank(line[last - 1]))
+    while (last > 0 && IsBlank(line[last - 1]))
         --last;
-    const bool blank = first == last;
+    const char closing = last > 0 ? line[last - 1] : 0;
     if (m_kind == LineKind::Continuation) {
-        if (!blank && line[last - 1] == '\\')
+        if (closing == '\\')
             return PassedBy(false, end);
         EndValue();
         m_kind = LineKind::Undecided;
-        return PassedBy(blank, end);
+        return PassedBy(last == 0, end);
     }
-    if (blank)
-        return PassedBy(true, end);
+    if (closing != ']' && closing != '\\')
+        return PassedBy(last == 0, end);
+    std::size_t first = 0;
+    while (IsBlank(line[first]))
+        ++first;
     const LineKind kind = KindOf(line[first]);
-    const char closing = line[last - 1];
     if (kind == LineKind::Section && closing == ']' &&
         MayNameKeptKey(line.substr(first, last - first)))
         return false;
-    if (kind == LineKind::Value && closing == '\\')
-        return false;
+    if (kind == LineKind::Value && closing == '\\') {
+        // Only hex data goes on after a trailing backslash.
+        RunValue(line.substr(first, last - first));
+        m_at.continuing = m_valueState == ValueState::Data;
+        m_valueState = ValueState::Start;
+        m_prefixLength = 0;
+        if (m_at.continuing)
+            m_kind = LineKind::Continuation;
+    }
     return PassedBy(false, end);
 }
 
@@ -580,7 +662,7 @@ bool Reader::PassedBy(bool blank, std::uint64_t end)
 // offset after them.
 void Reader::Skip(std::string_view lines, std::uint64_t end)
 {
-    const std::size_t lastEnd = lines.rfind('\n');
+    const std::size_t lastEnd = FindLastByte(lines, '\n');
     const std::string_view last =
         lastEnd == std::string_view::npos ? lines : lines.substr(lastEnd + 1);
     PassedBy(std::all_of(last.begin(), last.end(), IsBlank), end);
@@ -708,16 +790,19 @@ void Reader::Summarize(std::string_view content)
 // and whether its data begins with "hex".
 void Reader::RunValue(std::string_view content)
 {
-    for (const char c : content) {
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
         switch (m_valueState) {
         case ValueState::Start:
             m_valueState = c == '@' ? ValueState::AfterName : ValueState::Name;
             break;
         case ValueState::Name:
-            if (c == '"')
-                m_valueState = ValueState::AfterName;
-            else if (c == '\\')
-                m_valueState = ValueState::NameEscape;
+            // The name's other bytes change nothing.
+            while (i < content.size() && content[i] != '"' && content[i] != '\\')
+                ++i;
+            if (i == content.size())
+                return;
+            m_valueState = content[i] == '"' ? ValueState::AfterName : ValueState::NameEscape;
             break;
         case ValueState::NameEscape:
             // An escaped quote or backslash, or a backslash that stands for itself.
@@ -734,10 +819,12 @@ void Reader::RunValue(std::string_view content)
             if (m_valueState == ValueState::AfterEquals && IsBlank(c))
                 break;
             m_valueState = ValueState::Prefix;
-            m_prefix += c;
-            if (m_prefix.size() == 3) {
-                m_valueState = StartsWithFolded(m_prefix, "hex") ? ValueState::Data
-                                                                 : ValueState::NoContinuation;
+            m_prefix[m_prefixLength++] = c;
+            if (m_prefixLength == m_prefix.size()) {
+                m_valueState =
+                    StartsWithFolded(std::string_view(m_prefix.data(), m_prefix.size()), "hex")
+                        ? ValueState::Data
+                        : ValueState::NoContinuation;
             }
             break;
         case ValueState::Data:
@@ -789,7 +876,7 @@ void Reader::EndLine()
         m_contentLength = 0;
         m_doubleBackslash = false;
         m_valueState = ValueState::Start;
-        m_prefix.clear();
+        m_prefixLength = 0;
     }
     m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
     m_keepBytes = m_at.continuing && m_keepBytes;
@@ -957,9 +1044,9 @@ RegFile Reader::Finish()
         DecideEncoding();
     // A trailing odd byte is dropped, as the whole conversion drops it.
     if (m_pendingHigh && !m_at.stopped) {
-        m_decoded.clear();
-        m_decoder.Finish(m_decoded);
-        Segment(m_decoded);
+        m_unit.clear();
+        m_decoder.Finish(m_unit);
+        Segment(m_unit);
     }
     m_file.utf16 = m_at.utf16;
     m_file.firstLineHasNul = m_file.firstLineHasNul && !m_at.utf16;

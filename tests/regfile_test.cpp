@@ -176,6 +176,18 @@ TEST(RegFile, SectionsImplyTheirParents)
     EXPECT_FALSE(HasKey(file, "B"));
 }
 
+// A section's name matches a key read with its ASCII letters in any case, and the bytes next to
+// them ('@', '[', '`', '{') only as themselves.
+TEST(RegFile, SectionNamesFoldTheAsciiLettersAlone)
+{
+    const RegFile file =
+        ReadKeys("REGEDIT4\n[HKEY_Current_User\\Z@A[`{BCDEFGHIJKLMNOPQRSTUVWXY]\n@=\"x\"\n",
+                 {"z@a[`{bcdefghijklmnopqrstuvwxy"});
+    const RegistryValue *value = FindValue(file, "z@a[`{bcdefghijklmnopqrstuvwxy", "");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->data, "x\0"s);
+}
+
 struct HeaderCase
 {
     std::string bytes;
