@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kRootName = "hkey_current_user";
-constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
 // A line at least this long is given room for the rest of the file.
 constexpr std::size_t kLongLine = 1 << 20;
@@ -180,7 +179,7 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
 
 // Where c first is in s, or npos: the first bytes looked at one by one, as in a file of short
 // lines a call to memchr for each costs more than its search.
-std::size_t FindByte(std::string_view s, char c)
+[[gnu::always_inline]] inline std::size_t FindByte(std::string_view s, char c)
 {
     const std::size_t nearby = std::min<std::size_t>(s.size(), 16);
     for (std::size_t i = 0; i < nearby; ++i) {
@@ -282,6 +281,14 @@ private:
         Data,
         NoContinuation
     };
+    // How far a value line's beginning is read: its state, and the first bytes of its data, up
+    // to three.
+    struct ValueScan
+    {
+        ValueState state = ValueState::Start;
+        std::array<char, 3> prefix{};
+        std::size_t prefixLength = 0;
+    };
 
     // What a line is, by its first byte that is not blank.
     static LineKind KindOf(char first)
@@ -298,7 +305,7 @@ private:
     bool CanSkip() const;
     bool OutsideKeptKeys() const;
     bool MayNameKeptKey(std::string_view line) const;
-    bool PassBy(std::string_view line, std::uint64_t end);
+    [[gnu::always_inline]] bool PassBy(std::string_view line, std::uint64_t end);
     bool PassedBy(bool blank, std::uint64_t end);
     void Skip(std::string_view lines, std::uint64_t end);
     template <typename EndOf> void Lines(std::string_view text, const EndOf &endOf);
@@ -308,7 +315,7 @@ private:
     void AddToLine(std::string_view piece);
     void Summarize(std::string_view content);
     void EndLine();
-    void RunValue(std::string_view content);
+    [[gnu::always_inline]] static void RunValue(ValueScan &scan, std::string_view content);
     void KeptValue(bool continues);
     void HeaderLine(std::string_view line);
     void EndSection();
@@ -366,10 +373,7 @@ private:
     std::size_t m_length = 0;
     std::size_t m_contentLength = 0;
     bool m_doubleBackslash = false;
-    ValueState m_valueState = ValueState::Start;
-    // The first bytes of a value's data, up to three.
-    std::array<char, 3> m_prefix{};
-    std::size_t m_prefixLength = 0;
+    ValueScan m_value;
 
     // A value of a kept key continued over lines: its text until its type is known, then its
     // bytes.
@@ -615,7 +619,7 @@ bool Reader::MayNameKeptKey(std::string_view line) const
 
 // A whole line outside the kept keys, judged from its ends alone where they decide it: as the
 // summary would judge it, without one. Returns false for a line that needs its summary.
-bool Reader::PassBy(std::string_view line, std::uint64_t end)
+inline bool Reader::PassBy(std::string_view line, std::uint64_t end)
 {
     std::size_t last = line.size();
     while (last > 0 && IsBlank(line[last - 1]))
@@ -639,10 +643,9 @@ bool Reader::PassBy(std::string_view line, std::uint64_t end)
         return false;
     if (kind == LineKind::Value && closing == '\\') {
         // Only hex data goes on after a trailing backslash.
-        RunValue(line.substr(first, last - first));
-        m_at.continuing = m_valueState == ValueState::Data;
-        m_valueState = ValueState::Start;
-        m_prefixLength = 0;
+        ValueScan scan;
+        RunValue(scan, line.substr(first, last - first));
+        m_at.continuing = scan.state == ValueState::Data;
         if (m_at.continuing)
             m_kind = LineKind::Continuation;
     }
@@ -770,7 +773,7 @@ void Reader::Summarize(std::string_view content)
         m_doubleBackslash = (m_previous == '\\' && content.front() == '\\') ||
                             content.find("\\\\") != std::string_view::npos;
     if (m_kind == LineKind::Value)
-        RunValue(content);
+        RunValue(m_value, content);
     std::size_t end = content.size();
     while (end > 0 && IsBlank(content[end - 1]))
         --end;
@@ -788,13 +791,13 @@ void Reader::Summarize(std::string_view content)
 
 // How a value line begins, as far as it decides whether the next lines continue it: its name, "=",
 // and whether its data begins with "hex".
-void Reader::RunValue(std::string_view content)
+inline void Reader::RunValue(ValueScan &scan, std::string_view content)
 {
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char c = content[i];
-        switch (m_valueState) {
+        switch (scan.state) {
         case ValueState::Start:
-            m_valueState = c == '@' ? ValueState::AfterName : ValueState::Name;
+            scan.state = c == '@' ? ValueState::AfterName : ValueState::Name;
             break;
         case ValueState::Name:
             // The name's other bytes change nothing.
@@ -802,29 +805,29 @@ void Reader::RunValue(std::string_view content)
                 ++i;
             if (i == content.size())
                 return;
-            m_valueState = content[i] == '"' ? ValueState::AfterName : ValueState::NameEscape;
+            scan.state = content[i] == '"' ? ValueState::AfterName : ValueState::NameEscape;
             break;
         case ValueState::NameEscape:
             // An escaped quote or backslash, or a backslash that stands for itself.
-            m_valueState = ValueState::Name;
+            scan.state = ValueState::Name;
             break;
         case ValueState::AfterName:
             if (c == '=')
-                m_valueState = ValueState::AfterEquals;
+                scan.state = ValueState::AfterEquals;
             else if (!IsBlank(c))
-                m_valueState = ValueState::NoContinuation;
+                scan.state = ValueState::NoContinuation;
             break;
         case ValueState::AfterEquals:
         case ValueState::Prefix:
-            if (m_valueState == ValueState::AfterEquals && IsBlank(c))
+            if (scan.state == ValueState::AfterEquals && IsBlank(c))
                 break;
-            m_valueState = ValueState::Prefix;
-            m_prefix[m_prefixLength++] = c;
-            if (m_prefixLength == m_prefix.size()) {
-                m_valueState =
-                    StartsWithFolded(std::string_view(m_prefix.data(), m_prefix.size()), "hex")
-                        ? ValueState::Data
-                        : ValueState::NoContinuation;
+            scan.state = ValueState::Prefix;
+            scan.prefix[scan.prefixLength++] = c;
+            if (scan.prefixLength == scan.prefix.size()) {
+                scan.state = StartsWithFolded(
+                                 std::string_view(scan.prefix.data(), scan.prefix.size()), "hex")
+                                 ? ValueState::Data
+                                 : ValueState::NoContinuation;
             }
             break;
         case ValueState::Data:
@@ -845,7 +848,7 @@ void Reader::EndLine()
             EndSection();
             break;
         case LineKind::Value:
-            KeptValue(m_valueState == ValueState::Data && m_lastContent == '\\');
+            KeptValue(m_value.state == ValueState::Data && m_lastContent == '\\');
             break;
         case LineKind::Continuation: {
             const bool more = m_lineHasContent && m_lastContent == '\\';
@@ -875,8 +878,7 @@ void Reader::EndLine()
         m_length = 0;
         m_contentLength = 0;
         m_doubleBackslash = false;
-        m_valueState = ValueState::Start;
-        m_prefixLength = 0;
+        m_value = {};
     }
     m_kind = m_at.continuing ? LineKind::Continuation : LineKind::Undecided;
     m_keepBytes = m_at.continuing && m_keepBytes;
@@ -1164,10 +1166,7 @@ bool CanReadOn(const RegFile &file)
 std::string FoldRegistryName(std::string_view name)
 {
     std::string out(name);
-    for (char &c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::transform(out.begin(), out.end(), out.begin(), FoldAscii);
     return out;
 }
 
