@@ -305,7 +305,7 @@ private:
     bool CanSkip() const;
     bool OutsideKeptKeys() const;
     bool MayNameKeptKey(std::string_view line) const;
-    [[gnu::always_inline]] bool PassBy(std::string_view line, std::uint64_t end);
+    [[gnu::always_inline]] std::size_t PassBy(std::string_view text);
     bool PassedBy(bool blank, std::uint64_t end);
     void Skip(std::string_view lines, std::uint64_t end);
     template <typename EndOf> void Lines(std::string_view text, const EndOf &endOf);
@@ -333,6 +333,8 @@ private:
     const std::string *m_currentKey = nullptr;
     // Lines to read before lines are skipped again.
     int m_skipWait = 0;
+    // Whether the last line that PassBy passed was blank.
+    bool m_passedBlank = false;
     // The last line end a read can go on from; while m_resumeIsAt, m_at is still the state there.
     std::uint64_t m_resumeOffset = 0;
     bool m_resumeIsAt = false;
@@ -498,14 +500,19 @@ template <typename EndOf> void Reader::Lines(std::string_view text, const EndOf 
             if (lastEnd == std::string_view::npos || lastEnd < kWorthSkipping)
                 m_skipWait = kLinesBeforeSkipping;
         }
-        const std::size_t lf = FindByte(text, '\n');
-        if (lf == std::string_view::npos || !OutsideKeptKeys() ||
-            !PassBy(text.substr(0, lf), endOf(at(text, lf)))) {
-            Segment(text.substr(0, lf));
-            if (lf == std::string_view::npos || m_at.stopped)
-                return;
-            NewLine(endOf(at(text, lf)));
+        if (OutsideKeptKeys()) {
+            const std::size_t passed = PassBy(text);
+            if (passed > 0) {
+                PassedBy(m_passedBlank, endOf(at(text, passed - 1)));
+                text.remove_prefix(passed);
+            }
         }
+        // A line that needs its summary, or the start of one that the next piece ends.
+        const std::size_t lf = FindByte(text, '\n');
+        Segment(text.substr(0, lf));
+        if (lf == std::string_view::npos || m_at.stopped)
+            return;
+        NewLine(endOf(at(text, lf)));
         text.remove_prefix(lf + 1);
     }
 }
@@ -617,39 +624,54 @@ bool Reader::MayNameKeptKey(std::string_view line) const
     });
 }
 
-// A whole line outside the kept keys, judged from its ends alone where they decide it: as the
-// summary would judge it, without one. Returns false for a line that needs its summary.
-inline bool Reader::PassBy(std::string_view line, std::uint64_t end)
+// Whole lines outside the kept keys, judged from their ends alone where those decide them: as
+// their summaries would judge them, without one, and in a loop that keeps its state to itself.
+// Stops before a line that needs its summary, and after some lines where lines could be skipped;
+// returns the count of bytes passed, whose last line's blankness is m_passedBlank.
+inline std::size_t Reader::PassBy(std::string_view text)
 {
-    std::size_t last = line.size();
-    while (last > 0 && IsBlank(line[last - 1]))
-        --last;
-    const char closing = last > 0 ? line[last - 1] : 0;
-    if (m_kind == LineKind::Continuation) {
-        if (closing == '\\')
-            return PassedBy(false, end);
-        EndValue();
-        m_kind = LineKind::Undecided;
-        return PassedBy(last == 0, end);
+    bool continuing = m_kind == LineKind::Continuation;
+    bool blank = false;
+    int wait = m_skipWait;
+    std::size_t passed = 0;
+    for (std::size_t lf; (lf = FindByte(text.substr(passed), '\n')) != std::string_view::npos;) {
+        const std::string_view line = text.substr(passed, lf);
+        std::size_t last = line.size();
+        while (last > 0 && IsBlank(line[last - 1]))
+            --last;
+        const char closing = last > 0 ? line[last - 1] : 0;
+        if (continuing) {
+            continuing = closing == '\\';
+        } else if (closing == ']' || closing == '\\') {
+            std::size_t first = 0;
+            while (IsBlank(line[first]))
+                ++first;
+            const LineKind kind = KindOf(line[first]);
+            if (kind == LineKind::Section && closing == ']' &&
+                MayNameKeptKey(line.substr(first, last - first)))
+                break;
+            if (kind == LineKind::Value && closing == '\\') {
+                // Only hex data goes on after a trailing backslash.
+                ValueScan scan;
+                RunValue(scan, line.substr(first, last - first));
+                continuing = scan.state == ValueState::Data;
+            }
+        }
+        passed += lf + 1;
+        blank = last == 0;
+        if (wait > 0)
+            --wait;
+        else if (!continuing)
+            break;
     }
-    if (closing != ']' && closing != '\\')
-        return PassedBy(last == 0, end);
-    std::size_t first = 0;
-    while (IsBlank(line[first]))
-        ++first;
-    const LineKind kind = KindOf(line[first]);
-    if (kind == LineKind::Section && closing == ']' &&
-        MayNameKeptKey(line.substr(first, last - first)))
-        return false;
-    if (kind == LineKind::Value && closing == '\\') {
-        // Only hex data goes on after a trailing backslash.
-        ValueScan scan;
-        RunValue(scan, line.substr(first, last - first));
-        m_at.continuing = scan.state == ValueState::Data;
-        if (m_at.continuing)
-            m_kind = LineKind::Continuation;
+    m_skipWait = wait;
+    if (passed > 0) {
+        m_passedBlank = blank;
+        // A value of another key keeps nothing to end but its state.
+        m_at.continuing = continuing;
+        m_kind = continuing ? LineKind::Continuation : LineKind::Undecided;
     }
-    return PassedBy(false, end);
+    return passed;
 }
 
 bool Reader::PassedBy(bool blank, std::uint64_t end)
