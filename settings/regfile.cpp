@@ -1,5 +1,6 @@
 #include "regfile.h"
 
+#include "bytebits.h"
 #include "hexnumber.h"
 #include "utf16.h"
 
@@ -23,9 +24,8 @@ constexpr std::string_view kRootName = "hkey_current_user";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
 // A line at least this long is given room for the rest of the file.
 constexpr std::size_t kLongLine = 1 << 20;
-// Skipping fewer bytes than this does not pay for the looking ahead for a while.
-constexpr std::size_t kWorthSkipping = 256;
-constexpr int kLinesBeforeSkipping = 16;
+// The shortest line that may name a kept key: "[hkey_current_user]".
+constexpr int kShortestSection = 19;
 
 bool IsBlank(char c)
 {
@@ -193,54 +193,126 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
               : std::string_view::npos;
 }
 
-// Where c last is in s, or npos: eight bytes at a time, as lines passed by are looked back over.
-std::size_t FindLastByte(std::string_view s, char c)
+// For each start, the first of stops at or after it: a start's carry runs through the bytes
+// that are not stops. carry brings a run in from the 64 bytes before and takes one on.
+std::uint64_t FirstOf(std::uint64_t starts, std::uint64_t stops, bool &carry)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-    std::size_t i = s.size();
-    for (; i >= 8; i -= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, s.data() + i - 8, 8);
-        const std::uint64_t x = word ^ pattern;
-        // A byte of x is zero where c is.
-        if ((x - kOnes) & ~x & (kOnes << 7))
-            break;
-    }
-    for (; i > 0; --i) {
-        if (s[i - 1] == c)
-            return i - 1;
-    }
-    return std::string_view::npos;
+    std::uint64_t sum = 0;
+    const bool once = __builtin_add_overflow(~stops, starts, &sum);
+    carry = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum) || once;
+    return sum & stops;
 }
 
-// The bytes of a piece of text up to its next ']' or '\\', each searched for once in the piece,
-// however many lines ask.
-class LinesThatMatter
+// For each mark, the first of stops after it.
+std::uint64_t FirstAfter(std::uint64_t marks, std::uint64_t stops, bool &carry)
+{
+    const std::uint64_t found = FirstOf(marks << 1, stops, carry);
+    carry = carry || marks >> 63;
+    return found;
+}
+
+// Marks moved on by a byte.
+std::uint64_t Moved(std::uint64_t marks, bool &carry)
+{
+    const std::uint64_t moved = marks << 1 | std::uint64_t{carry};
+    carry = marks >> 63;
+    return moved;
+}
+
+// The bytes after a run of backslashes of odd length, those a quoted name's escapes take; odd
+// says whether a run of odd length so far goes on past the 64 bytes.
+std::uint64_t Escaped(std::uint64_t backslash, bool &odd)
+{
+    constexpr std::uint64_t kEven = 0x5555555555555555;
+    // A run that goes on from the bytes before starts as if at an odd byte where its length so
+    // far is odd.
+    const std::uint64_t evenStart = kEven ^ std::uint64_t{odd};
+    const std::uint64_t starts = backslash & ~(backslash << 1);
+    const std::uint64_t fromEven = backslash + (starts & evenStart);
+    std::uint64_t fromOdd = 0;
+    const bool endsOdd = __builtin_add_overflow(backslash, starts & ~evenStart, &fromOdd);
+    fromOdd |= std::uint64_t{odd};
+    odd = endsOdd;
+    return (fromEven & ~backslash & ~kEven) | (fromOdd & ~backslash & kEven);
+}
+
+// The lines of a text, 64 bytes at a time: which line ends close lines that may matter, known
+// from bits without a branch for each line, as a file of tiny lines otherwise holds the window.
+class LineBits
 {
 public:
-    explicit LinesThatMatter(std::string_view piece) : m_end(piece.data() + piece.size()) {}
-
-    // The start of rest, a later part of the piece, before either byte.
-    std::string_view Before(std::string_view rest)
+    // Bit i stands for the line end at byte i.
+    struct Ends
     {
-        const char *const hit = std::min(Next(']', m_bracket, rest), Next('\\', m_backslash, rest));
-        return rest.substr(0, static_cast<std::size_t>(hit - rest.data()));
+        std::uint64_t all = 0;
+        std::uint64_t blank = 0;
+        // Lines whose last byte that is not blank is '\\'.
+        std::uint64_t continued = 0;
+        // Lines long enough to name a kept key that begin with '[' and end in ']'.
+        std::uint64_t section = 0;
+        // Value lines whose data begins with "hex" and that end in '\\', as a value that goes on.
+        std::uint64_t continuedValue = 0;
+        // Lines that begin with '[', '"' or '@'.
+        std::uint64_t sectionOrValue = 0;
+    };
+
+    // The 64 bytes that follow those of the last call; the first call's start a line.
+    Ends Next(const char *bytes)
+    {
+        const ByteBits b = BitsOf(bytes);
+        const std::uint64_t first = FirstAfter(b.lineEnd, ~b.blank, m_lineStart);
+        const std::uint64_t nameEnd =
+            FirstAfter(first & b.quote, (b.quote & ~Escaped(b.backslash, m_odd)) | b.lineEnd,
+                       m_name) &
+            b.quote;
+        const std::uint64_t equals =
+            FirstAfter(nameEnd | (first & b.at), ~b.blank, m_afterName) & b.equals;
+        const std::uint64_t h = FirstAfter(equals, ~b.blank, m_afterEquals) & b.h;
+        const std::uint64_t x = Moved(Moved(h, m_h) & b.e, m_e) & b.x;
+
+        // Ends that follow another within 1 to 19 bytes, so of lines shorter than a section that
+        // may name a kept key: each end spread over the bytes after it, these 64 bytes the high
+        // half of the 128 that the last 64 begin, by shifts that double what they cover.
+        std::uint64_t high = b.lineEnd << 1 | m_lineEnds >> 63;
+        std::uint64_t low = m_lineEnds << 1;
+        const auto spread = [&high, &low](int shift) {
+            high |= high << shift | low >> (64 - shift);
+            low |= low << shift;
+        };
+        for (const int shift : {1, 2, 4, 8})
+            spread(shift);
+        static_assert(kShortestSection == 19);
+        spread(3);
+        const std::uint64_t shorterThanSection = high & b.lineEnd;
+        m_lineEnds = b.lineEnd;
+
+        Ends ends;
+        ends.all = b.lineEnd;
+        ends.blank = first & b.lineEnd;
+        ends.continued = FirstAfter(b.backslash, ~b.blank, m_afterBackslash) & b.lineEnd;
+        ends.section = FirstOf(first & b.opening, b.lineEnd, m_opened) &
+                       FirstAfter(b.closing, ~b.blank, m_afterClosing) & b.lineEnd &
+                       ~shorterThanSection;
+        ends.continuedValue = FirstOf(x, b.lineEnd, m_hex) & ends.continued;
+        ends.sectionOrValue = FirstOf(first & (b.opening | b.quote | b.at), b.lineEnd, m_line);
+        return ends;
     }
 
 private:
-    const char *Next(char c, const char *&found, std::string_view rest) const
-    {
-        if (!found || found < rest.data()) {
-            const std::size_t at = FindByte(rest, c);
-            found = at == std::string_view::npos ? m_end : rest.data() + at;
-        }
-        return found;
-    }
-
-    const char *m_end;
-    const char *m_bracket = nullptr;
-    const char *m_backslash = nullptr;
+    bool m_lineStart = true;
+    bool m_odd = false;
+    bool m_name = false;
+    bool m_afterName = false;
+    bool m_afterEquals = false;
+    bool m_h = false;
+    bool m_e = false;
+    bool m_afterBackslash = false;
+    bool m_opened = false;
+    bool m_afterClosing = false;
+    bool m_hex = false;
+    bool m_line = false;
+    // The last 64 bytes' line ends; the text starts after one.
+    std::uint64_t m_lineEnds = std::uint64_t{1} << 63;
 };
 
 // One read of a registry file: the bytes until their encoding is known, the line being read,
@@ -302,12 +374,10 @@ private:
     void Segment(std::string_view text);
     void NewLine(std::uint64_t end);
     void TakeResume();
-    bool CanSkip() const;
-    bool OutsideKeptKeys() const;
+    bool CanPassBy() const;
     bool MayNameKeptKey(std::string_view line) const;
-    [[gnu::always_inline]] std::size_t PassBy(std::string_view text);
-    bool PassedBy(bool blank, std::uint64_t end);
-    void Skip(std::string_view lines, std::uint64_t end);
+    std::size_t PassBy(std::string_view text);
+    void PassedBy(bool blank, std::uint64_t end);
     template <typename EndOf> void Lines(std::string_view text, const EndOf &endOf);
     void DecodeUtf16(std::string_view bytes, std::uint64_t offset);
     template <typename Add> char *Decoded(char *out, const Add &add);
@@ -331,8 +401,6 @@ private:
     RegFileResume m_at;
     // The kept key that m_at.current names, in m_file.read.
     const std::string *m_currentKey = nullptr;
-    // Lines to read before lines are skipped again.
-    int m_skipWait = 0;
     // Whether the last line that PassBy passed was blank.
     bool m_passedBlank = false;
     // The last line end a read can go on from; while m_resumeIsAt, m_at is still the state there.
@@ -484,23 +552,8 @@ template <typename EndOf> void Reader::Lines(std::string_view text, const EndOf 
     const auto at = [start](std::string_view rest, std::size_t i) {
         return static_cast<std::size_t>(rest.data() - start) + i;
     };
-    LinesThatMatter matter(text);
     for (;;) {
-        // Where lines that matter are close together, looking ahead for them costs more than
-        // it saves, so it is tried again only some lines later.
-        if (m_skipWait > 0) {
-            --m_skipWait;
-        } else if (CanSkip()) {
-            const std::string_view lines = matter.Before(text);
-            const std::size_t lastEnd = FindLastByte(lines, '\n');
-            if (lastEnd != std::string_view::npos) {
-                Skip(lines.substr(0, lastEnd), endOf(at(text, lastEnd)));
-                text.remove_prefix(lastEnd + 1);
-            }
-            if (lastEnd == std::string_view::npos || lastEnd < kWorthSkipping)
-                m_skipWait = kLinesBeforeSkipping;
-        }
-        if (OutsideKeptKeys()) {
+        if (CanPassBy()) {
             const std::size_t passed = PassBy(text);
             if (passed > 0) {
                 PassedBy(m_passedBlank, endOf(at(text, passed - 1)));
@@ -598,17 +651,12 @@ template <typename Add> char *Reader::Decoded(char *out, const Add &add)
 }
 
 // Outside the kept keys, only a section that may name one, which ends in ']', and a value
-// continued on the next line, whose line ends in '\\', change anything: lines that hold neither
-// byte go by unread.
-bool Reader::CanSkip() const
+// continued on the next line, whose line ends in '\\', change anything; in a kept key, a line that
+// is neither a section nor a value changes nothing either.
+bool Reader::CanPassBy() const
 {
-    return m_kind == LineKind::Undecided && !m_lineHasContent && !m_currentKey;
-}
-
-bool Reader::OutsideKeptKeys() const
-{
-    return (m_kind == LineKind::Undecided || m_kind == LineKind::Continuation) &&
-           !m_lineHasContent && !m_currentKey;
+    return (m_kind == LineKind::Undecided || (m_kind == LineKind::Continuation && !m_currentKey)) &&
+           !m_lineHasContent;
 }
 
 // Whether a section line, its blanks trimmed, may name a kept key or one below it; only those
@@ -624,73 +672,79 @@ bool Reader::MayNameKeptKey(std::string_view line) const
     });
 }
 
-// Whole lines outside the kept keys, judged from their ends alone where those decide them: as
-// their summaries would judge them, without one, and in a loop that keeps its state to itself.
-// Stops before a line that needs its summary, and after some lines where lines could be skipped;
-// returns the count of bytes passed, whose last line's blankness is m_passedBlank.
-inline std::size_t Reader::PassBy(std::string_view text)
+// Whole lines that change nothing, judged 64 bytes at a time, and one by one only where their
+// ends say they may matter. Stops before a line that needs its summary; returns the count of bytes
+// passed, whose last line's blankness is m_passedBlank.
+std::size_t Reader::PassBy(std::string_view text)
 {
+    const bool kept = m_currentKey != nullptr;
     bool continuing = m_kind == LineKind::Continuation;
-    bool blank = false;
-    int wait = m_skipWait;
     std::size_t passed = 0;
-    for (std::size_t lf; (lf = FindByte(text.substr(passed), '\n')) != std::string_view::npos;) {
-        const std::string_view line = text.substr(passed, lf);
-        std::size_t last = line.size();
-        while (last > 0 && IsBlank(line[last - 1]))
-            --last;
-        const char closing = last > 0 ? line[last - 1] : 0;
-        if (continuing) {
-            continuing = closing == '\\';
-        } else if (closing == ']' || closing == '\\') {
-            std::size_t first = 0;
-            while (IsBlank(line[first]))
-                ++first;
-            const LineKind kind = KindOf(line[first]);
-            if (kind == LineKind::Section && closing == ']' &&
-                MayNameKeptKey(line.substr(first, last - first)))
-                break;
-            if (kind == LineKind::Value && closing == '\\') {
-                // Only hex data goes on after a trailing backslash.
-                ValueScan scan;
-                RunValue(scan, line.substr(first, last - first));
-                continuing = scan.state == ValueState::Data;
-            }
+    bool blank = false;
+    const auto stop = [&]() {
+        if (passed > 0) {
+            m_passedBlank = blank;
+            // A value of another key keeps nothing to end but its state.
+            m_at.continuing = continuing;
+            m_kind = continuing ? LineKind::Continuation : LineKind::Undecided;
         }
-        passed += lf + 1;
-        blank = last == 0;
-        if (wait > 0)
-            --wait;
-        else if (!continuing)
-            break;
+        return passed;
+    };
+    // In a kept key most lines are its values, which the bits would only find again.
+    if (kept) {
+        const std::size_t first = text.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos && KindOf(text[first]) != LineKind::Ignored)
+            return 0;
     }
-    m_skipWait = wait;
-    if (passed > 0) {
-        m_passedBlank = blank;
-        // A value of another key keeps nothing to end but its state.
-        m_at.continuing = continuing;
-        m_kind = continuing ? LineKind::Continuation : LineKind::Undecided;
+    LineBits lines;
+    // The last bytes, less than 64, followed by ones that are none of those judged.
+    std::array<char, 64> last;
+    for (std::size_t base = 0; base < text.size(); base += 64) {
+        const char *bytes = text.data() + base;
+        if (text.size() - base < last.size()) {
+            last.fill(0);
+            std::memcpy(last.data(), bytes, text.size() - base);
+            bytes = last.data();
+        }
+        const LineBits::Ends ends = lines.Next(bytes);
+        // The line ends not yet passed.
+        std::uint64_t left = ~std::uint64_t{0};
+        const auto passTo = [&](int end) {
+            passed = base + static_cast<std::size_t>(end) + 1;
+            blank = (ends.blank >> end) & 1;
+            left = end == 63 ? 0 : ~std::uint64_t{0} << (end + 1);
+        };
+        for (;;) {
+            const std::uint64_t may = continuing ? ends.all & ~ends.continued
+                                      : kept     ? ends.sectionOrValue
+                                                 : ends.section | ends.continuedValue;
+            if ((may & left) == 0)
+                break;
+            const int end = std::countr_zero(may & left);
+            if (const std::uint64_t before = ends.all & left & ((std::uint64_t{1} << end) - 1))
+                passTo(63 - std::countl_zero(before));
+            if (kept)
+                return stop();
+            if (continuing)
+                continuing = false;
+            else if (!(ends.section >> end & 1))
+                continuing = true;
+            else if (MayNameKeptKey(Trim(text.substr(passed, base + end - passed))))
+                return stop();
+            passTo(end);
+        }
+        if (ends.all & left)
+            passTo(63 - std::countl_zero(ends.all & left));
     }
-    return passed;
+    return stop();
 }
 
-bool Reader::PassedBy(bool blank, std::uint64_t end)
+void Reader::PassedBy(bool blank, std::uint64_t end)
 {
     m_at.lastEndedLineBlank = blank;
     m_lastChar = '\n';
     m_resumeOffset = end;
     m_resumeIsAt = true;
-    return true;
-}
-
-// Whole lines, the last one's end left out, that hold neither ']' nor '\\'; end is the file
-// offset after them.
-void Reader::Skip(std::string_view lines, std::uint64_t end)
-{
-    const std::size_t lastEnd = FindLastByte(lines, '\n');
-    const std::string_view last =
-        lastEnd == std::string_view::npos ? lines : lines.substr(lastEnd + 1);
-    PassedBy(std::all_of(last.begin(), last.end(), IsBlank), end);
 }
 
 void Reader::Segment(std::string_view text)

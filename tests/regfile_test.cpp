@@ -575,6 +575,17 @@ TEST(OneKeyReader, ReadsRandomFilesAsTheWholeFile)
         "\"a\\\\\"=hex:01,\\",
         "\"x\"  =  HEX:01,\\  ",
         "\"x\"=he\\",
+        "\"\\\\\\\"=hex:\\",
+        "\"\\\\\\\\\"=hex:\\",
+        "\"" + std::string(70, '\\') + "\"=hex:\\",
+        "\"" + std::string(71, '\\') + "\"=hex:\\",
+        "@ \t= \tHeX:\\",
+        "@=hex" + std::string(60, ' ') + "\\",
+        "@=HEX\\",
+        "@x=hex\\",
+        "x@=hex\\",
+        "@=xex\\",
+        "@=hee\\",
         "\"x\"=\\",
         "\"]\"=\"]\"",
         "x ]",
@@ -606,6 +617,31 @@ TEST(OneKeyReader, ReadsRandomFilesAsTheWholeFile)
         if (random() % 10 == 0)
             bytes += static_cast<char>(random() % 256);
         ASSERT_TRUE(ReadsAsTheWholeFile(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
+// Lines of another key are judged many bytes at a time, and what a line runs over from one step
+// to the next is carried: each tricky line at every place in the first steps, followed by the key.
+TEST(OneKeyReader, JudgesALineOfAnotherKeyAtAnyPlace)
+{
+    const std::vector<std::string> lines = {
+        "@=hex:\\",
+        "  @ =\tHEX:00, \\  ",
+        "\"a\"=hex:00,\\",
+        "\"\\\\\\\"=hex:\\",
+        "\"\\\\\\\\\"=hex:\\",
+        "\"" + std::string(64, '\\') + "\"=hex:\\",
+        "\"" + std::string(65, '\\') + "\"=hex:\\",
+        "[HKEY_CURRENT_USER\\Other]" + std::string(70, ' '),
+    };
+    for (const std::string &line : lines) {
+        for (std::size_t before = 0; before < 130; ++before) {
+            std::string bytes(kHeader);
+            bytes += "\n;" + std::string(before, 'p') + "\n";
+            bytes += line + "\n";
+            bytes += kSettingsSection + "\n\"Speed\"=\"1\"\n";
+            ASSERT_TRUE(ReadsAsTheWholeFile(bytes)) << ::testing::PrintToString(bytes);
+        }
     }
 }
 
