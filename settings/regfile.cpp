@@ -256,7 +256,7 @@ public:
         std::uint64_t sectionOrValue = 0;
     };
 
-    // The 64 bytes that follow those of the last call; the first call's start a line.
+    // The 64 bytes that follow those of the last call; the first call's bytes start a line.
     Ends Next(const char *bytes)
     {
         const ByteBits b = BitsOf(bytes);
