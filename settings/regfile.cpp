@@ -193,14 +193,20 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
               : std::string_view::npos;
 }
 
-// For each start, the first of stops at or after it: a start's carry runs through the bytes
-// that are not stops. carry brings a run in from the 64 bytes before and takes one on.
-std::uint64_t FirstOf(std::uint64_t starts, std::uint64_t stops, bool &carry)
+// a + b: carry brings the carry of the 64 bytes before in and takes this one's on.
+std::uint64_t Sum(std::uint64_t a, std::uint64_t b, bool &carry)
 {
     std::uint64_t sum = 0;
-    const bool once = __builtin_add_overflow(~stops, starts, &sum);
+    const bool once = __builtin_add_overflow(a, b, &sum);
     carry = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum) || once;
-    return sum & stops;
+    return sum;
+}
+
+// For each start, the first of stops at or after it: a start's carry runs through the bytes
+// that are not stops.
+std::uint64_t FirstOf(std::uint64_t starts, std::uint64_t stops, bool &carry)
+{
+    return Sum(~stops, starts, carry) & stops;
 }
 
 // For each mark, the first of stops after it.
@@ -246,17 +252,19 @@ public:
     {
         std::uint64_t all = 0;
         std::uint64_t blank = 0;
-        // Lines whose last byte that is not blank is '\\'.
-        std::uint64_t continued = 0;
-        // Lines long enough to name a kept key that begin with '[' and end in ']'.
+        // Lines long enough to name a kept key that begin with '[' and end in ']', and are no
+        // line of a value that goes on.
         std::uint64_t section = 0;
-        // Value lines whose data begins with "hex" and that end in '\\', as a value that goes on.
-        std::uint64_t continuedValue = 0;
+        // Lines after which a value of another key goes on.
+        std::uint64_t goesOn = 0;
         // Lines that begin with '[', '"' or '@'.
         std::uint64_t sectionOrValue = 0;
     };
 
-    // The 64 bytes that follow those of the last call; the first call's bytes start a line.
+    // The first bytes start a line, within a value of another key that goes on or not.
+    explicit LineBits(bool continuing) : m_goesOn(continuing) {}
+
+    // The 64 bytes that follow those of the last call.
     Ends Next(const char *bytes)
     {
         const ByteBits b = BitsOf(bytes);
@@ -286,14 +294,24 @@ public:
         const std::uint64_t shorterThanSection = high & b.lineEnd;
         m_lineEnds = b.lineEnd;
 
+        // A value goes on over the lines that end in '\\' after its first: the carry of its first
+        // line's end runs through them, and through the bytes between, to the end of the line
+        // that ends it.
+        const std::uint64_t continued =
+            FirstAfter(b.backslash, ~b.blank, m_afterBackslash) & b.lineEnd;
+        const std::uint64_t starts = FirstOf(x, b.lineEnd, m_hex) & continued;
+        const std::uint64_t through = continued | ~b.lineEnd;
+        const std::uint64_t sum = Sum(through, starts, m_goesOn);
+        // The lines of a value after its first, up to the one that ends it: what the carry changed.
+        const std::uint64_t inValue = through ^ sum;
+
         Ends ends;
         ends.all = b.lineEnd;
         ends.blank = first & b.lineEnd;
-        ends.continued = FirstAfter(b.backslash, ~b.blank, m_afterBackslash) & b.lineEnd;
         ends.section = FirstOf(first & b.opening, b.lineEnd, m_opened) &
                        FirstAfter(b.closing, ~b.blank, m_afterClosing) & b.lineEnd &
-                       ~shorterThanSection;
-        ends.continuedValue = FirstOf(x, b.lineEnd, m_hex) & ends.continued;
+                       ~shorterThanSection & ~inValue;
+        ends.goesOn = continued & (starts | ~sum);
         ends.sectionOrValue = FirstOf(first & (b.opening | b.quote | b.at), b.lineEnd, m_line);
         return ends;
     }
@@ -310,6 +328,7 @@ private:
     bool m_opened = false;
     bool m_afterClosing = false;
     bool m_hex = false;
+    bool m_goesOn = false;
     bool m_line = false;
     // The last 64 bytes' line ends; the text starts after one.
     std::uint64_t m_lineEnds = std::uint64_t{1} << 63;
@@ -696,7 +715,7 @@ std::size_t Reader::PassBy(std::string_view text)
         if (first != std::string_view::npos && KindOf(text[first]) != LineKind::Ignored)
             return 0;
     }
-    LineBits lines;
+    LineBits lines(continuing);
     // The last bytes, less than 64, followed by ones that are none of those judged.
     std::array<char, 64> last;
     for (std::size_t base = 0; base < text.size(); base += 64) {
@@ -712,24 +731,17 @@ std::size_t Reader::PassBy(std::string_view text)
         const auto passTo = [&](int end) {
             passed = base + static_cast<std::size_t>(end) + 1;
             blank = (ends.blank >> end) & 1;
+            continuing = (ends.goesOn >> end) & 1;
             left = end == 63 ? 0 : ~std::uint64_t{0} << (end + 1);
         };
         for (;;) {
-            const std::uint64_t may = continuing ? ends.all & ~ends.continued
-                                      : kept     ? ends.sectionOrValue
-                                                 : ends.section | ends.continuedValue;
-            if ((may & left) == 0)
+            const std::uint64_t may = (kept ? ends.sectionOrValue : ends.section) & left;
+            if (may == 0)
                 break;
-            const int end = std::countr_zero(may & left);
+            const int end = std::countr_zero(may);
             if (const std::uint64_t before = ends.all & left & ((std::uint64_t{1} << end) - 1))
                 passTo(63 - std::countl_zero(before));
-            if (kept)
-                return stop();
-            if (continuing)
-                continuing = false;
-            else if (!(ends.section >> end & 1))
-                continuing = true;
-            else if (MayNameKeptKey(Trim(text.substr(passed, base + end - passed))))
+            if (kept || MayNameKeptKey(Trim(text.substr(passed, base + end - passed))))
                 return stop();
             passTo(end);
         }
