@@ -32,62 +32,51 @@ ByteBits OneByOne(const char *bytes)
 }
 
 #if defined(DUNVARI_X86_64)
-// Every x86-64 processor has these.
-std::uint64_t Is(__m128i in, char c, int at)
+// Each kind as the bytes that equal one byte once another's bits are set in them: the letters
+// of "hex" with the bit of lower case, and '\t' and '\r', the blanks besides ' ', as '\r' with
+// the bit of 4.
+struct Kind
 {
-    return static_cast<std::uint64_t>(
-               static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(in, _mm_set1_epi8(c)))))
-           << at;
-}
+    std::uint64_t ByteBits::*bits;
+    char byte;
+    char set;
+};
+constexpr Kind kKinds[] = {
+    {&ByteBits::lineEnd, '\n', 0},   {&ByteBits::blank, ' ', 0},   {&ByteBits::blank, '\r', 4},
+    {&ByteBits::backslash, '\\', 0}, {&ByteBits::opening, '[', 0}, {&ByteBits::closing, ']', 0},
+    {&ByteBits::quote, '"', 0},      {&ByteBits::at, '@', 0},      {&ByteBits::equals, '=', 0},
+    {&ByteBits::h, 'h', 0x20},       {&ByteBits::e, 'e', 0x20},    {&ByteBits::x, 'x', 0x20},
+};
 
+// Every x86-64 processor has these.
 ByteBits BySixteen(const char *bytes)
 {
     ByteBits bits;
     for (int i = 0; i < 64; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
-        bits.lineEnd |= Is(v, '\n', i);
-        // '\t' and '\r' are the bytes that are '\r' with the bit of 4 set.
-        bits.blank |= Is(v, ' ', i) | Is(_mm_or_si128(v, _mm_set1_epi8(4)), '\r', i);
-        bits.backslash |= Is(v, '\\', i);
-        bits.opening |= Is(v, '[', i);
-        bits.closing |= Is(v, ']', i);
-        bits.quote |= Is(v, '"', i);
-        bits.at |= Is(v, '@', i);
-        bits.equals |= Is(v, '=', i);
-        bits.h |= Is(lower, 'h', i);
-        bits.e |= Is(lower, 'e', i);
-        bits.x |= Is(lower, 'x', i);
+        for (const Kind &kind : kKinds) {
+            const __m128i in = _mm_or_si128(v, _mm_set1_epi8(kind.set));
+            const auto found = static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(in, _mm_set1_epi8(kind.byte))));
+            bits.*kind.bits |= std::uint64_t{found} << i;
+        }
     }
     return bits;
 }
 
 // Most processors have these too, and twice the bytes at a step are a fifth less of the time a
 // large file of other keys takes.
-[[gnu::target("avx2")]] std::uint64_t Is(__m256i in, char c, int at)
-{
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-               _mm256_movemask_epi8(_mm256_cmpeq_epi8(in, _mm256_set1_epi8(c)))))
-           << at;
-}
-
 [[gnu::target("avx2")]] ByteBits ByThirtyTwo(const char *bytes)
 {
     ByteBits bits;
     for (int i = 0; i < 64; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
-        const __m256i lower = _mm256_or_si256(v, _mm256_set1_epi8(0x20));
-        bits.lineEnd |= Is(v, '\n', i);
-        bits.blank |= Is(v, ' ', i) | Is(_mm256_or_si256(v, _mm256_set1_epi8(4)), '\r', i);
-        bits.backslash |= Is(v, '\\', i);
-        bits.opening |= Is(v, '[', i);
-        bits.closing |= Is(v, ']', i);
-        bits.quote |= Is(v, '"', i);
-        bits.at |= Is(v, '@', i);
-        bits.equals |= Is(v, '=', i);
-        bits.h |= Is(lower, 'h', i);
-        bits.e |= Is(lower, 'e', i);
-        bits.x |= Is(lower, 'x', i);
+        for (const Kind &kind : kKinds) {
+            const __m256i in = _mm256_or_si256(v, _mm256_set1_epi8(kind.set));
+            const auto found = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(in, _mm256_set1_epi8(kind.byte))));
+            bits.*kind.bits |= std::uint64_t{found} << i;
+        }
     }
     return bits;
 }

@@ -711,8 +711,8 @@ std::size_t Reader::PassBy(std::string_view text)
     };
     // In a kept key most lines are its values, which the bits would only find again.
     if (kept) {
-        const std::size_t first = text.find_first_not_of(" \t\r");
-        if (first != std::string_view::npos && KindOf(text[first]) != LineKind::Ignored)
+        const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+        if (first != text.end() && KindOf(*first) != LineKind::Ignored)
             return 0;
     }
     LineBits lines(continuing);
