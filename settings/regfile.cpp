@@ -408,6 +408,7 @@ private:
     void KeptValue(bool continues);
     void HeaderLine(std::string_view line);
     void EndSection();
+    void CountKeyLine();
     void AddParent(const std::string &key);
     void StoreValue(std::string_view name, std::string &line, std::string_view data);
     void Store(std::string_view name, RegistryValue value, bool deleted);
@@ -932,11 +933,18 @@ void Reader::EndLine()
         case LineKind::Header:
             HeaderLine(std::string_view(m_head).substr(0, m_contentLength));
             break;
-        case LineKind::Section:
+        case LineKind::Section: {
+            // Asked before the line changes the key that the lines are in.
+            const bool ofKey = m_currentKey || MayNameKeptKey(m_head);
             EndSection();
+            if (ofKey)
+                CountKeyLine();
             break;
+        }
         case LineKind::Value:
             KeptValue(m_value.state == ValueState::Data && m_lastContent == '\\');
+            if (m_keepBytes)
+                CountKeyLine();
             break;
         case LineKind::Continuation: {
             const bool more = m_lineHasContent && m_lastContent == '\\';
@@ -1046,6 +1054,14 @@ void Reader::EndSection()
         if (below.size() > key.size() && StartsWithFolded(below, key) && below[key.size()] == '\\')
             AddParent(key);
     }
+}
+
+void Reader::CountKeyLine()
+{
+    if (++m_at.keyLines <= kMostKeyLines)
+        return;
+    m_file.tooManyKeyLines = true;
+    m_at.stopped = true;
 }
 
 void Reader::AddParent(const std::string &key)

@@ -43,6 +43,8 @@ struct RegFileResume
     /// The kept key whose section the lines are in, by its place among the keys read; -1 for
     /// none.
     int current = -1;
+    /// The lines of the keys read so far, as kMostKeyLines counts them.
+    std::uint32_t keyLines = 0;
 };
 
 /// What the file's last statement after the point a read goes on from changed, to be taken back
@@ -62,6 +64,11 @@ struct RegFileUndo
     std::vector<std::string> parents;
 };
 
+/// The most lines of the keys read that a file may have: their sections, sections below them
+/// and their values, each value counted once however many lines it goes on over. Each is read on
+/// its own, so a file of millions would hold the window for seconds and take gigabytes.
+inline constexpr std::uint32_t kMostKeyLines = 100000;
+
 /// What one read of a registry file holds of the keys read, and how its text ends.
 struct RegFile
 {
@@ -69,6 +76,8 @@ struct RegFile
     bool isRegistry = false;
     /// The first line holds a NUL byte in a file without the UTF-16LE byte-order mark.
     bool firstLineHasNul = false;
+    /// The file has more than kMostKeyLines lines of the keys read; the read stopped after them.
+    bool tooManyKeyLines = false;
     /// The keys read (case-folded, below HKEY_CURRENT_USER, "" is the root).
     std::set<std::string, std::less<>> read;
     /// The keys read that have a section, with their values.

@@ -61,9 +61,10 @@ bool OnlyGrew(int fd, const struct stat &now, const FileSnapshot &before)
 }
 
 // Only regular files are read: a FIFO or a device named by mistake must not block or never end,
-// and no more than kRegFileLimit bytes of any. Reads the file into tree for keys: on from where
-// the read in tree ended when the file only grew since snapshot, else whole; snapshot gets the
-// file's state and last bytes. why says what went wrong when the result is Failed or TooLarge.
+// and no more than kRegFileLimit bytes of any, nor more than kMostKeyLines lines of the keys. Reads
+// the file into tree for keys: on from where the read in tree ended when the file only grew since
+// snapshot, else whole; snapshot gets the file's state and last bytes. why says what went wrong
+// when the result is Failed or TooLarge.
 ReadResult ReadFile(const std::filesystem::path &path, const std::set<std::string> &keys,
                     RegFile &tree, std::optional<FileSnapshot> &snapshot, std::string &why)
 {
@@ -139,8 +140,10 @@ ReadResult ReadFile(const std::filesystem::path &path, const std::set<std::strin
         why = WithError("cannot read it", error);
         return ReadResult::Failed;
     }
-    if (tooLong) {
-        why = "it reads on past " + MiB(kRegFileLimit);
+    if (tooLong || read.tooManyKeyLines) {
+        why = tooLong ? "it reads on past " + MiB(kRegFileLimit)
+                      : "it has more than " + std::to_string(kMostKeyLines) +
+                            " lines of the key's sections and values";
         snapshot = FileSnapshot::Of(info);
         return ReadResult::TooLarge;
     }

@@ -19,7 +19,8 @@ namespace dunvari {
 /// The current user's tree kept in one registry file (.reg) that users edit with any text editor.
 /// Reads need only read access to the file, read in one pass each time it changes, keeping the
 /// keys asked for only, and read on from where the last read ended when it only grew; a file
-/// larger than kRegFileLimit, or that reads on past it, is not used, nor is a name that ends in a
+/// larger than kRegFileLimit, or that reads on past it, is not used, nor one with more than
+/// kMostKeyLines lines of the keys asked for, nor is a name that ends in a
 /// separator or whose missing folder would be made through ".."; only creating a missing key
 /// writes, and only to what belongs to this user (geteuid): a new file atomically in a folder of
 /// theirs, an existing file of theirs by appending the key's section, and only where a write lease

@@ -263,6 +263,56 @@ TEST(RegFile, AppendRefusesWhatItCannotAddSafely)
     EXPECT_FALSE(WithKeyAdded(ToUtf16Le("REGEDIT4\r\n") + "\x0a"));
 }
 
+struct KeyLinesCase
+{
+    const char *name;
+    // After the key's own section, which counts.
+    std::string before;
+    std::string line;
+    bool counted;
+};
+
+class KeyLinesTest : public ::testing::TestWithParam<KeyLinesCase>
+{};
+
+// Lines the key's reading takes one by one count towards the limit, in any key they leave the
+// lines in and over reads that go on; the lines that are passed by, and the lines of a value after
+// its first, do not.
+TEST_P(KeyLinesTest, MoreThanTheMostStopTheRead)
+{
+    const KeyLinesCase &row = GetParam();
+    std::string bytes = std::string(kHeader) + "\r\n\r\n" + kSettingsSection + "\r\n" + row.before;
+    for (std::uint32_t i = row.counted ? 1 : 0; i < kMostKeyLines; ++i)
+        bytes += row.line;
+    const RegFile most = ReadKey(bytes);
+    EXPECT_FALSE(most.tooManyKeyLines);
+    EXPECT_EQ(most.size, bytes.size());
+    ASSERT_TRUE(CanReadOn(most));
+    const RegFile more = ReadKey(bytes + row.line + row.line, 65536, RegFile(most));
+    EXPECT_EQ(more.tooManyKeyLines, row.counted);
+    EXPECT_EQ(ReadKey(bytes + row.line + row.line).tooManyKeyLines, row.counted);
+}
+
+const std::string kHex = "\"h\"=hex:00,\\\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, KeyLinesTest,
+    ::testing::Values(
+        KeyLinesCase{"Value", "", "\"a\"=\"\"\r\n", true},
+        KeyLinesCase{"Removal", "", "@=-\r\n", true},
+        KeyLinesCase{"ValueThatMeansNothing", "", "\"a\r\n", true},
+        KeyLinesCase{"TheKeysSection", "", kSettingsSection + "\r\n", true},
+        KeyLinesCase{"SectionBelowTheKey", "",
+                     "[HKEY_CURRENT_USER\\" + std::string(kSettingsKeyPath) + "\\Sub]\r\n", true},
+        KeyLinesCase{"SectionThatBeginsAsTheKey", "",
+                     "[HKEY_CURRENT_USER\\" + std::string(kSettingsKeyPath) + "x]\r\n", true},
+        KeyLinesCase{"OtherLine", "", "x\r\n", false},
+        KeyLinesCase{"LineOfAValueAfterItsFirst", kHex, "  00,\\\r\n", false},
+        KeyLinesCase{"ValueOfAnotherKey", "[HKEY_CURRENT_USER\\Other]\r\n", "@=\"\"\r\n", false},
+        KeyLinesCase{"SectionOfAnotherKey", "[HKEY_CURRENT_USER\\Other]\r\n",
+                     "[HKEY_CURRENT_USER\\Other]\r\n", false}),
+    RowName());
+
 TEST(RegFile, NewFileHoldsTheHeaderAndTheKey)
 {
     EXPECT_EQ(NewRegFile(kSettingsKeyPath),

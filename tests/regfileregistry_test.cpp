@@ -613,6 +613,14 @@ INSTANTIATE_TEST_SUITE_P(
                          return f / "registry.reg";
                      },
                      "it is larger than 512 MiB"},
+        UnusableCase{"MoreLinesOfTheKeyThanTheMost",
+                     [](auto &f) {
+                         std::string bytes = "REGEDIT4\n" + kSettingsSection + "\n";
+                         for (std::uint32_t i = 0; i < kMostKeyLines; ++i)
+                             bytes += "\"Speed\"=\"300\"\n";
+                         return WithBytes(f, bytes);
+                     },
+                     "it has more than 100000 lines of the key's sections and values"},
         // A special file that never ends, whatever its size says (0).
         UnusableCase{"EndlessSpecialFile", [](auto &) { return "/proc/self/pagemap"; },
                      "it is neither UTF-8 nor UTF-16LE with a byte order mark"},
