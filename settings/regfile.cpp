@@ -116,6 +116,24 @@ bool ParseKeyPathInto(std::string_view path, std::string &out)
     return true;
 }
 
+// The value of a hexadecimal digit by its byte, -1 for other bytes.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        digits['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        digits['a' + i] = static_cast<signed char>(10 + i);
+        digits['A' + i] = static_cast<signed char>(10 + i);
+    }
+    return digits;
+}();
+
+int HexDigit(char c)
+{
+    return kHexDigits[static_cast<unsigned char>(c)];
+}
+
 // A list of hex bytes given piece by piece, each byte written in at most two digits between
 // blanks and followed by a comma, the last one's comma optional; so that a value continued over
 // many lines is never held as text.
@@ -124,41 +142,71 @@ class HexList
 public:
     void Add(std::string_view text)
     {
-        for (const char c : text) {
-            if (m_invalid)
-                return;
-            if (c == ',') {
+        // Bytes are gathered before they are appended, and the state is held in locals, as the
+        // bytes written could otherwise be any of it.
+        std::array<char, 256> out;
+        std::size_t count = 0;
+        int byte = m_byte;
+        int digits = m_digits;
+        bool tokenEnded = m_tokenEnded;
+        bool invalid = m_invalid;
+        for (std::size_t i = 0; i < text.size() && !invalid;) {
+            if (count == out.size()) {
+                m_bytes.append(out.data(), count);
+                count = 0;
+            }
+            // Most of a list, as the system writes it: two digits and a comma, or one.
+            if (digits == 0 && i + 3 <= text.size()) {
+                const int high = HexDigit(text[i]);
+                const int low = HexDigit(text[i + 1]);
+                if (high >= 0 && low >= 0 && text[i + 2] == ',') {
+                    out[count++] = static_cast<char>(high << 4 | low);
+                    i += 3;
+                    continue;
+                }
+                if (high >= 0 && text[i + 1] == ',') {
+                    out[count++] = static_cast<char>(high);
+                    i += 2;
+                    continue;
+                }
+            }
+            const char c = text[i++];
+            if (const int digit = HexDigit(c); digit >= 0) {
+                invalid = tokenEnded || digits == 2;
+                byte = byte << 4 | digit;
+                ++digits;
+            } else if (c == ',') {
                 // Only the trailing comma a continued line leaves behind follows no byte.
-                m_invalid = m_token.empty() || !EndToken();
+                invalid = digits == 0;
+                out[count++] = static_cast<char>(byte);
+                byte = 0;
+                digits = 0;
+                tokenEnded = false;
             } else if (IsBlank(c)) {
-                m_tokenEnded = !m_token.empty();
-            } else if (m_tokenEnded || m_token.size() == 2) {
-                m_invalid = true;
+                tokenEnded = digits != 0;
             } else {
-                m_token += c;
+                invalid = true;
             }
         }
+        m_bytes.append(out.data(), count);
+        m_byte = byte;
+        m_digits = digits;
+        m_tokenEnded = tokenEnded;
+        m_invalid = invalid;
     }
     std::optional<std::string> Finish()
     {
-        if (m_invalid || (!m_token.empty() && !EndToken()))
+        if (m_invalid)
             return std::nullopt;
+        if (m_digits != 0)
+            m_bytes += static_cast<char>(m_byte);
         return std::move(m_bytes);
     }
 
 private:
-    bool EndToken()
-    {
-        const auto byte = ParseHexNumber(m_token);
-        m_token.clear();
-        m_tokenEnded = false;
-        if (byte)
-            m_bytes += static_cast<char>(*byte);
-        return byte.has_value();
-    }
-
     std::string m_bytes;
-    std::string m_token;
+    int m_byte = 0;
+    int m_digits = 0;
     bool m_tokenEnded = false;
     bool m_invalid = false;
 };
@@ -397,6 +445,8 @@ private:
     bool MayNameKeptKey(std::string_view line) const;
     std::size_t PassBy(std::string_view text);
     void PassedBy(bool blank, std::uint64_t end);
+    bool CanTakeValueLines() const;
+    std::size_t TakeValueLines(std::string_view text);
     template <typename EndOf> void Lines(std::string_view text, const EndOf &endOf);
     void DecodeUtf16(std::string_view bytes, std::uint64_t offset);
     template <typename Add> char *Decoded(char *out, const Add &add);
@@ -472,6 +522,9 @@ private:
     std::optional<HexList> m_hex;
     std::uint32_t m_hexType = kRegBinary;
     bool m_valueInvalid = false;
+    // The bytes of a kept value's lines, as TakeValueLines gathers them.
+    std::unique_ptr<char[]> m_joinedRoom;
+    std::size_t m_joinedSize = 0;
 };
 
 Reader::Reader(const std::set<std::string> &keys, std::uint64_t expectedSize,
@@ -578,6 +631,14 @@ template <typename EndOf> void Reader::Lines(std::string_view text, const EndOf 
             if (passed > 0) {
                 PassedBy(m_passedBlank, endOf(at(text, passed - 1)));
                 text.remove_prefix(passed);
+            }
+        } else if (CanTakeValueLines()) {
+            const std::size_t taken = TakeValueLines(text);
+            if (taken > 0) {
+                // Lines that a read cannot go on from, none of them blank.
+                m_at.lastEndedLineBlank = false;
+                m_lastChar = '\n';
+                text.remove_prefix(taken);
             }
         }
         // A line that needs its summary, or the start of one that the next piece ends.
@@ -750,6 +811,93 @@ std::size_t Reader::PassBy(std::string_view text)
             passTo(63 - std::countl_zero(ends.all & left));
     }
     return stop();
+}
+
+// The lines of a kept value after its type, at the start of one.
+bool Reader::CanTakeValueLines() const
+{
+    return m_kind == LineKind::Continuation && m_keepBytes && !m_lineHasContent &&
+           (m_hex || m_valueInvalid);
+}
+
+// Whole lines of a kept value that go on to the next, added to its bytes as the line path would
+// add them: each line from its first byte that is not blank to the backslash that ends it. Judged
+// 64 bytes at a time from a line's start, as a value written a byte to a line would otherwise
+// hold the window; a line longer than that on its own. Stops before the line that ends the value;
+// returns the count of bytes taken.
+std::size_t Reader::TakeValueLines(std::string_view text)
+{
+    const bool adds = m_hex && !m_valueInvalid;
+    // The lines' bytes are gathered before they are parsed, each line's as eight bytes, what
+    // follows it written over: parsed at once, they would be read before they were written.
+    if (const std::size_t room = text.size() + 8; adds && room > m_joinedSize) {
+        m_joinedRoom = std::make_unique_for_overwrite<char[]>(room);
+        m_joinedSize = room;
+    }
+    char *const joined = m_joinedRoom.get();
+    std::size_t count = 0;
+    std::size_t taken = 0;
+    // The last bytes, followed by ones that are none of those judged, and eight more.
+    std::array<char, 64 + 8> last;
+    while (text.size() - taken >= 64 || text.find('\n', taken) != std::string_view::npos) {
+        const char *bytes = text.data() + taken;
+        if (text.size() - taken < last.size()) {
+            last.fill(0);
+            std::memcpy(last.data(), bytes, std::min(last.size(), text.size() - taken));
+            bytes = last.data();
+        }
+        const ByteBits b = BitsOf(bytes);
+        if (b.lineEnd == 0) {
+            const std::size_t lf = text.find('\n', taken + 64);
+            if (lf == std::string_view::npos)
+                break;
+            const std::string_view line = Trim(text.substr(taken, lf - taken));
+            if (line.empty() || line.back() != '\\')
+                break;
+            if (adds) {
+                std::memcpy(joined + count, line.data(), line.size() - 1);
+                count += line.size() - 1;
+            }
+            taken = lf + 1;
+            continue;
+        }
+        // Each line's last byte that is not blank, walked back to from its end: a line's own
+        // bytes, as bit 0 starts one, or the end of the line before for a blank one.
+        std::uint64_t lastByte = b.lineEnd >> 1;
+        for (std::uint64_t blank = lastByte & b.blank; blank != 0; blank = lastByte & b.blank)
+            lastByte = (lastByte & ~b.blank) | blank >> 1;
+        bool carry = false;
+        const std::uint64_t continued = FirstAfter(lastByte & b.backslash, b.lineEnd, carry);
+        const std::uint64_t stops = b.lineEnd & ~continued;
+        const std::uint64_t ends =
+            continued & (stops == 0 ? ~std::uint64_t{0} : (stops & (~stops + 1)) - 1);
+        if (ends == 0)
+            break;
+        const int lastEnd = 63 - std::countl_zero(ends);
+        const std::uint64_t within = lastEnd == 63 ? ~std::uint64_t{0}
+                                                   : (std::uint64_t{1} << (lastEnd + 1)) - 1;
+        // Each line's bytes run from its first that is not blank to its backslash.
+        const std::uint64_t backslashes = lastByte & b.backslash & within;
+        carry = false;
+        const std::uint64_t firsts = FirstOf(1 | b.lineEnd << 1, ~b.blank, carry) & within;
+        if (adds && firsts != backslashes) {
+            for (std::uint64_t from = firsts, to = backslashes; from != 0;
+                 from &= from - 1, to &= to - 1) {
+                const int start = std::countr_zero(from);
+                const auto length = static_cast<std::size_t>(std::countr_zero(to) - start);
+                std::memcpy(joined + count, bytes + start, 8);
+                if (length > 8)
+                    std::memcpy(joined + count + 8, bytes + start + 8, length - 8);
+                count += length;
+            }
+        }
+        taken += static_cast<std::size_t>(lastEnd) + 1;
+        if (stops != 0)
+            break;
+    }
+    if (count > 0)
+        m_hex->Add(std::string_view(joined, count));
+    return taken;
 }
 
 void Reader::PassedBy(bool blank, std::uint64_t end)

@@ -104,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"\"Speed\"=hex:01,,02", std::nullopt},
         ValueCase{"\"Speed\"=hex:,01", std::nullopt}, ValueCase{"\"Speed\"=hex:100", std::nullopt},
         ValueCase{"\"Speed\"=hex:0g", std::nullopt},
+        ValueCase{"\"Speed\"=hex:x0,01", std::nullopt},
+        ValueCase{"\"Speed\"=hex:0x,01", std::nullopt},
+        ValueCase{"\"Speed\"=hex:0 1,02", std::nullopt},
+        ValueCase{"\"Speed\"=hex:1,2,a,B", Value(kRegBinary, "\x01\x02\x0a\x0b"s)},
         ValueCase{"\"Speed\"=hex(0):", Value(kRegNone, "")},
         ValueCase{"\"Speed\"=hex(b):01,00,00,00,00,00,00,00",
                   Value(kRegQword, "\x01\0\0\0\0\0\0\0"s)},
@@ -692,6 +696,50 @@ TEST(OneKeyReader, JudgesALineOfAnotherKeyAtAnyPlace)
             bytes += kSettingsSection + "\n\"Speed\"=\"1\"\n";
             ASSERT_TRUE(ReadsAsTheWholeFile(bytes)) << ::testing::PrintToString(bytes);
         }
+    }
+}
+
+// The lines of a kept value after its first are taken many at a time: tricky lines at any place
+// of a value of many, whatever its type and however it ends.
+TEST(OneKeyReader, ReadsAValueOfManyLinesAsTheWholeFile)
+{
+    const std::vector<std::string> starts = {"\"Bin\"=hex:", "@=hex(2):41,00,", "\"Bin\"=hex\\",
+                                             "\"Bin\"=hex(zz):00,"};
+    const std::vector<std::string> lines = {
+        "0,\\",
+        "  00,\\",
+        "\\",
+        "0\\",
+        "1,\\",
+        "(7):\\",
+        " 0 ,\\",
+        "0,\\ \t",
+        "0,\\" + std::string(70, ' '),
+        std::string(70, ' ') + "0,\\",
+        "0, \\",
+        "\t\\",
+        "x\\",
+        "\\\\",
+        "0,\\\\",
+        "0,\\,\\",
+        "aB,",
+    };
+    std::string longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += "0f,";
+    const std::vector<std::string> ends = {"00", "", "  ", "0,", "x", "\\ x", longLine + "\\"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        const char *eol = round % 3 == 0 ? "\r\n" : "\n";
+        std::string text = std::string(kHeader) + eol + kSettingsSection + eol +
+                           starts[random() % starts.size()] + "\\" + eol;
+        for (std::size_t i = random() % 80; i > 0; --i) {
+            const std::size_t pick = random() % (lines.size() + 1);
+            text += (pick == lines.size() ? longLine + "\\" : lines[pick]) + eol;
+        }
+        text += ends[random() % ends.size()] + eol + "\"Speed\"=\"1\"" + eol;
+        const std::string bytes = round % 4 == 0 ? ToUtf16Le(text) : text;
+        ASSERT_TRUE(ReadsAsTheWholeFile(bytes)) << ::testing::PrintToString(bytes);
     }
 }
 
