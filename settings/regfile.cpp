@@ -22,6 +22,9 @@ constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
 constexpr std::string_view kRootName = "hkey_current_user";
 constexpr std::string_view kSectionRoot = "[hkey_current_user\\";
+// The longest type that the data of a value can begin with, its colon included:
+// "hex(ffffffff):".
+constexpr std::size_t kLongestType = 14;
 // A line at least this long is given room for the rest of the file.
 constexpr std::size_t kLongLine = 1 << 20;
 // The shortest line that may name a kept key: "[hkey_current_user]".
@@ -813,11 +816,10 @@ std::size_t Reader::PassBy(std::string_view text)
     return stop();
 }
 
-// The lines of a kept value after its type, at the start of one.
+// At the start of a line of a kept value after its first.
 bool Reader::CanTakeValueLines() const
 {
-    return m_kind == LineKind::Continuation && m_keepBytes && !m_lineHasContent &&
-           (m_hex || m_valueInvalid);
+    return m_kind == LineKind::Continuation && m_keepBytes && !m_lineHasContent;
 }
 
 // Whole lines of a kept value that go on to the next, added to its bytes as the line path would
@@ -827,7 +829,7 @@ bool Reader::CanTakeValueLines() const
 // returns the count of bytes taken.
 std::size_t Reader::TakeValueLines(std::string_view text)
 {
-    const bool adds = m_hex && !m_valueInvalid;
+    const bool adds = !m_valueInvalid;
     // The lines' bytes are gathered before they are parsed, each line's as eight bytes, what
     // follows it written over: parsed at once, they would be read before they were written.
     if (const std::size_t room = text.size() + 8; adds && room > m_joinedSize) {
@@ -874,8 +876,8 @@ std::size_t Reader::TakeValueLines(std::string_view text)
         if (ends == 0)
             break;
         const int lastEnd = 63 - std::countl_zero(ends);
-        const std::uint64_t within = lastEnd == 63 ? ~std::uint64_t{0}
-                                                   : (std::uint64_t{1} << (lastEnd + 1)) - 1;
+        const std::uint64_t within =
+            lastEnd == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (lastEnd + 1)) - 1;
         // Each line's bytes run from its first that is not blank to its backslash.
         const std::uint64_t backslashes = lastByte & b.backslash & within;
         carry = false;
@@ -896,7 +898,7 @@ std::size_t Reader::TakeValueLines(std::string_view text)
             break;
     }
     if (count > 0)
-        m_hex->Add(std::string_view(joined, count));
+        ContinueValue(std::string_view(joined, count));
     return taken;
 }
 
@@ -1260,9 +1262,12 @@ void Reader::ContinueValue(std::string_view text)
         return;
     }
     m_joined.append(text);
-    const std::size_t colon = m_joined.find(':');
-    if (colon == std::string::npos)
+    const std::size_t colon = m_joined.find(':', m_joined.size() - text.size());
+    if (colon == std::string::npos) {
+        // No type is longer, so the value is none; its lines are then passed by.
+        m_valueInvalid = m_joined.size() >= kLongestType;
         return;
+    }
     std::string type = m_joined.substr(0, colon + 1);
     bool deleted = false;
     const auto typed = ParseValueData(type, type, m_at.version5, deleted);

@@ -103,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"\"Speed\"=hex: 01 , 02 ", Value(kRegBinary, "\x01\x02"s)},
         ValueCase{"\"Speed\"=hex:01,,02", std::nullopt},
         ValueCase{"\"Speed\"=hex:,01", std::nullopt}, ValueCase{"\"Speed\"=hex:100", std::nullopt},
-        ValueCase{"\"Speed\"=hex:0g", std::nullopt},
-        ValueCase{"\"Speed\"=hex:x0,01", std::nullopt},
+        ValueCase{"\"Speed\"=hex:0g", std::nullopt}, ValueCase{"\"Speed\"=hex:x0,01", std::nullopt},
         ValueCase{"\"Speed\"=hex:0x,01", std::nullopt},
         ValueCase{"\"Speed\"=hex:0 1,02", std::nullopt},
         ValueCase{"\"Speed\"=hex:1,2,a,B", Value(kRegBinary, "\x01\x02\x0a\x0b"s)},
@@ -127,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"\"Speed\"=hex:0\\\n1\\\n  ,02", Value(kRegBinary, "\x01\x02"s)},
         ValueCase{"\"Speed\"=hex(\\\n  1):41,00,\\\n00,00", Value(kRegSz, "A\0"s)},
         ValueCase{"\"Speed\"=hex(1\\\n  x):41", std::nullopt},
+        ValueCase{"\"Speed\"=hex(0000000\\\n3)\\\n:41", Value(kRegBinary, "\x41"s)},
+        ValueCase{"\"Speed\"=hex(00000000\\\n3):41", std::nullopt},
         ValueCase{"\"Speed\"=hex:01 \\\n  02", std::nullopt},
         ValueCase{"\"Speed\"=hex:01,\\\n  ,,02", std::nullopt},
         ValueCase{"\"Speed\"=hex\\\n  01", std::nullopt},
@@ -723,6 +724,8 @@ TEST(OneKeyReader, ReadsAValueOfManyLinesAsTheWholeFile)
         "0,\\\\",
         "0,\\,\\",
         "aB,",
+        "  01,02,03,04,05,\\",
+        "10,11,12,13,14,15,16,17,18,19,1a,1b,1c,\\",
     };
     std::string longLine;
     for (int i = 0; i < 40; ++i)
