@@ -830,8 +830,9 @@ bool Reader::CanTakeValueLines() const
 std::size_t Reader::TakeValueLines(std::string_view text)
 {
     const bool adds = !m_valueInvalid;
-    // The lines' bytes are gathered before they are parsed, each line's as eight bytes, what
-    // follows it written over: parsed at once, they would be read before they were written.
+    // The lines' bytes are gathered, each line's copied as eight bytes whose excess the next
+    // line's overwrites, and parsed once at the end: parsed at each line, they would be read back
+    // before their copies had landed.
     if (const std::size_t room = text.size() + 8; adds && room > m_joinedSize) {
         m_joinedRoom = std::make_unique_for_overwrite<char[]>(room);
         m_joinedSize = room;
