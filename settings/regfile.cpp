@@ -44,27 +44,36 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-// A quoted name or text with the escapes \\ and \"; s starts at the opening quote. Each byte of
-// the text goes to put. Returns the rest after the closing quote, or none when the quote is not
-// closed.
+// A quoted name or text with the escapes \\ and \"; s starts at the opening quote. The text goes
+// to put in runs, each a view into s, found by searching: a text of a hundred megabytes is not
+// looked at a byte at a time. Returns the rest after the closing quote, or none when the quote is
+// not closed.
 template <typename Put> std::optional<std::string_view> Unquote(std::string_view s, Put put)
 {
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"')
-            return s.substr(i + 1);
-        if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) {
-            put(s[++i]);
-            continue;
-        }
-        put(c);
+    std::size_t i = 1;
+    std::size_t quote = s.find('"', i);
+    for (;;) {
+        if (quote == std::string_view::npos)
+            return std::nullopt;
+        const void *backslash = std::memchr(s.data() + i, '\\', quote - i);
+        const std::size_t end =
+            backslash ? static_cast<std::size_t>(static_cast<const char *>(backslash) - s.data())
+                      : quote;
+        put(s.substr(i, end - i));
+        if (end == quote)
+            return s.substr(quote + 1);
+        // An escaped backslash or quote, or a backslash that stands for itself.
+        const bool escape = end + 1 < s.size() && (s[end + 1] == '\\' || s[end + 1] == '"');
+        put(s.substr(end + escape, 1));
+        i = end + 1 + escape;
+        if (i > quote)
+            quote = s.find('"', i);
     }
-    return std::nullopt;
 }
 
 std::optional<std::string_view> ParseQuoted(std::string_view s, std::string &out)
 {
-    return Unquote(s, [&out](char c) { out += c; });
+    return Unquote(s, [&out](std::string_view run) { out += run; });
 }
 
 char FoldAscii(char c)
@@ -1350,7 +1359,10 @@ std::optional<RegistryValue> ParseValueData(std::string &line, std::string_view 
         // Each byte of the text is written over the line before the one it comes from.
         char *const text = line.data();
         std::size_t written = 0;
-        const auto rest = Unquote(data, [text, &written](char c) { text[written++] = c; });
+        const auto rest = Unquote(data, [text, &written](std::string_view run) {
+            std::memmove(text + written, run.data(), run.size());
+            written += run.size();
+        });
         if (!rest || !Trim(*rest).empty())
             return std::nullopt;
         value.type = kRegSz;

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"  \"Speed\" = \"9600\"  \r\n", Value(kRegSz, "9600\0"s)},
         ValueCase{"\"speed\"=\"a\\\\b\\\"c\"", Value(kRegSz, "a\\b\"c\0"s)},
         ValueCase{"\"Speed\"=\"a\\nb\"", Value(kRegSz, "a\\nb\0"s)},
+        ValueCase{"\"Speed\"=\"\\\"x\\\"y\\\\\"", Value(kRegSz, "\"x\"y\\\0"s)},
         ValueCase{"\"Speed\"=\"\"", Value(kRegSz, "\0"s)},
         ValueCase{"\"Speed\"=\"unclosed", std::nullopt},
         ValueCase{"\"Speed\"=\"9600\" junk", std::nullopt},
