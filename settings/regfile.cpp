@@ -154,8 +154,8 @@ class HexList
 public:
     void Add(std::string_view text)
     {
-        // Bytes are gathered before they are appended, and the state is held in locals, as the
-        // bytes written could otherwise be any of it.
+        // Bytes are gathered before they are appended, and the state is held in locals: to the
+        // compiler a byte written could be any member, which it would then read again.
         std::array<char, 256> out;
         std::size_t count = 0;
         int byte = m_byte;

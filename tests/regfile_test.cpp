@@ -705,7 +705,8 @@ TEST(OneKeyReader, JudgesALineOfAnotherKeyAtAnyPlace)
 // of a value of many, whatever its type and however it ends.
 TEST(OneKeyReader, ReadsAValueOfManyLinesAsTheWholeFile)
 {
-    const std::vector<std::string> starts = {"\"Bin\"=hex:", "@=hex(2):41,00,", "\"Bin\"=hex\\",
+    // Each goes on to the next line; the third's type is ended by a line of "(7):".
+    const std::vector<std::string> starts = {"\"Bin\"=hex:", "@=hex(2):41,00,", "\"Bin\"=hex",
                                              "\"Bin\"=hex(zz):00,"};
     const std::vector<std::string> lines = {
         "0,\\",
