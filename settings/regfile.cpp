@@ -128,24 +128,6 @@ bool ParseKeyPathInto(std::string_view path, std::string &out)
     return true;
 }
 
-// The value of a hexadecimal digit by its byte, -1 for other bytes.
-constexpr std::array<signed char, 256> kHexDigits = [] {
-    std::array<signed char, 256> digits{};
-    digits.fill(-1);
-    for (int i = 0; i < 10; ++i)
-        digits['0' + i] = static_cast<signed char>(i);
-    for (int i = 0; i < 6; ++i) {
-        digits['a' + i] = static_cast<signed char>(10 + i);
-        digits['A' + i] = static_cast<signed char>(10 + i);
-    }
-    return digits;
-}();
-
-int HexDigit(char c)
-{
-    return kHexDigits[static_cast<unsigned char>(c)];
-}
-
 // A list of hex bytes given piece by piece, each byte written in at most two digits between
 // blanks and followed by a comma, the last one's comma optional; so that a value continued over
 // many lines is never held as text.
@@ -251,6 +233,18 @@ std::optional<std::string> ParseHexBytes(std::string_view list)
     const void *at = std::memchr(s.data() + nearby, c, s.size() - nearby);
     return at ? static_cast<std::size_t>(static_cast<const char *>(at) - s.data())
               : std::string_view::npos;
+}
+
+// The 64 bytes at text[at] on, for the bits of a step; where fewer than room's are left, room
+// holds them followed by bytes that are none of those judged.
+template <std::size_t N>
+const char *StepAt(std::string_view text, std::size_t at, std::array<char, N> &room)
+{
+    if (text.size() - at >= N)
+        return text.data() + at;
+    room.fill(0);
+    std::memcpy(room.data(), text.data() + at, text.size() - at);
+    return room.data();
 }
 
 // a + b: carry brings the carry of the 64 bytes before in and takes this one's on.
@@ -790,16 +784,9 @@ std::size_t Reader::PassBy(std::string_view text)
             return 0;
     }
     LineBits lines(continuing);
-    // The last bytes, less than 64, followed by ones that are none of those judged.
     std::array<char, 64> last;
     for (std::size_t base = 0; base < text.size(); base += 64) {
-        const char *bytes = text.data() + base;
-        if (text.size() - base < last.size()) {
-            last.fill(0);
-            std::memcpy(last.data(), bytes, text.size() - base);
-            bytes = last.data();
-        }
-        const LineBits::Ends ends = lines.Next(bytes);
+        const LineBits::Ends ends = lines.Next(StepAt(text, base, last));
         // The line ends not yet passed.
         std::uint64_t left = ~std::uint64_t{0};
         const auto passTo = [&](int end) {
@@ -849,15 +836,10 @@ std::size_t Reader::TakeValueLines(std::string_view text)
     char *const joined = m_joinedRoom.get();
     std::size_t count = 0;
     std::size_t taken = 0;
-    // The last bytes, followed by ones that are none of those judged, and eight more.
+    // Eight bytes more than a step, as a line's bytes are copied eight at a time.
     std::array<char, 64 + 8> last;
     while (text.size() - taken >= 64 || text.find('\n', taken) != std::string_view::npos) {
-        const char *bytes = text.data() + taken;
-        if (text.size() - taken < last.size()) {
-            last.fill(0);
-            std::memcpy(last.data(), bytes, std::min(last.size(), text.size() - taken));
-            bytes = last.data();
-        }
+        const char *const bytes = StepAt(text, taken, last);
         const ByteBits b = BitsOf(bytes);
         if (b.lineEnd == 0) {
             const std::size_t lf = text.find('\n', taken + 64);
